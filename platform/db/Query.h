@@ -1,0 +1,71 @@
+#pragma once
+
+#include "db/DataSet.h"
+#include "db/Field.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Database;
+
+// An SQL statement over the tables of one folder. Tables are named as the code writes them
+// ("Ecri", "ecri", "Ecri.DB"). ":Name" marks a parameter, always bound. Open() gives a read-only
+// result navigable both ways; ExecSQL() runs a statement that returns no rows.
+class Query : public DataSet {
+    Q_OBJECT
+public:
+    explicit Query(QObject* parent = nullptr);
+    ~Query() override;
+
+    void SetDatabaseName(const QString& aliasOrFolder);
+    const QString& DatabaseName() const { return databaseName_; }
+    Database& GetDatabase() const;
+
+    // The statement as lines; a change takes effect at the next Open/ExecSQL (parameters of the
+    // same name keep their values).
+    QStringList& SQL() { return sql_; }
+    const QStringList& SQL() const { return sql_; }
+    void SetSQL(const QStringList& lines);
+
+    // Name without the colon, matched without regard to case; EDBEngineError when missing.
+    Param& ParamByName(const QString& name);
+    int ParamCount();
+    Param& Params(int index);
+
+    void ExecSQL();
+    int RowsAffected() const { return rowsAffected_; }
+    bool CanModify() const override { return false; }
+
+    struct Result;
+
+protected:
+    void OpenCursor() override;
+    void CloseCursor() override;
+    void RefreshCursor() override;
+    int RowCount() override;
+    void LoadRow(int row) override;
+    Bookmark RowBookmark(int row) override;
+    int RowOfBookmark(Bookmark bookmark) override;
+    Bookmark WriteRecord(bool inserting) override;
+    void DeleteRecord(int row) override;
+    void FilterChanged() override;
+
+private:
+    void ParseParams();
+
+    QString databaseName_;
+    QStringList sql_;
+    QString parsedText_;
+    QString boundText_; // the statement with "?NNN" in place of ":Name"
+    std::vector<std::unique_ptr<Param>> params_;
+    std::vector<int> paramSlots_; // for each "?NNN" of boundText_, its param
+    int rowsAffected_ = 0;
+    std::unique_ptr<Result> result_;
+};
+
+} // namespace db
