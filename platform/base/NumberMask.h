@@ -6,12 +6,12 @@ namespace base {
 
 // Formats `value` by a number mask: up to three sections separated by ";" (positive; negative; zero),
 // digit placeholders "0" (always shown) and "#" (shown when significant), "." the decimal point, ","
-// anywhere before it to group thousands, "E+", "E-", "e+", "e-" for an exponent, quoted literals
+// anywhere to group the integer digits by thousands, "E+", "E-", "e+", "e-" for an exponent, quoted literals
 // '...' and "...", and other characters copied. The output uses "," as decimal separator and U+00A0 as
 // thousands separator. Rounding is half away from zero. An empty mask gives the general format.
 QString FormatFloat(const QString& mask, double value);
 
-// The mask of an amount with `decimals` decimals: "#,##0.00" for 2, "#,##0." for 0.
+// The mask of an amount with `decimals` decimals: "###,###,###,###,##0." followed by that many "0".
 QString AmountMask(int decimals);
 
 // FormatFloat(AmountMask(decimals), value).

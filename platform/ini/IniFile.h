@@ -12,7 +12,9 @@ namespace ini {
 // An INI file kept in memory in file order: sections "[Name]", lines "key=value", comment (";") and
 // blank lines are kept as they are. Section and key names are matched without regard to case. The file
 // is read as UTF-8 when it is valid UTF-8 (with or without BOM), else as Windows-1252, and written
-// back in the encoding it was read in; a new file is UTF-8 unless setEncoding() says otherwise.
+// back in the encoding it was read in (a text that Windows-1252 cannot hold moves the file to UTF-8);
+// a new file is UTF-8 unless setEncoding() says otherwise. Lookups use the first section of a name
+// and its first key of a name; values are read without surrounding blanks.
 // Writes change the memory copy only; UpdateFile() saves it (the destructor does not).
 class IniFile {
 public:
@@ -41,13 +43,12 @@ public:
     // "dd/MM/yyyy hh:mm:ss" (also ISO); the default when absent or not a date-time.
     QDateTime ReadDateTime(const QString& section, const QString& key, const QDateTime& defaultValue) const;
 
-    // Adds the section and the key at the end when absent, else replaces the value in place.
+    // Adds the section at the end and the key after the section's last key when absent, else replaces
+    // the value in place. A line break in the value is written as a blank; a section name holding "]"
+    // or a key holding "=" (or either holding a line break) throws base::Exception.
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
-    void WriteBool(const QString& section, const QString& key, bool value);         // "1" / "0"
-    void WriteFloat(const QString& section, const QString& key, double value);      // "." decimal
-    void WriteDate(const QString& section, const QString& key, const QDate& value); // dd/MM/yyyy
-    void WriteDateTime(const QString& section, const QString& key, const QDateTime& value);
+    void WriteBool(const QString& section, const QString& key, bool value); // "1" / "0"
 
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& key) const;

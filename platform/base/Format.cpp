@@ -1,0 +1,256 @@
+#include "base/Format.h"
+
+#include "base/Decimal.h"
+#include "base/Errors.h"
+
+#include <QMetaType>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace base {
+
+namespace {
+
+using namespace decimal;
+
+// One placeholder: "%" [index ":"] ["-"] [width] ["." precision] type.
+struct Spec {
+    std::optional<int> index;
+    bool leftAligned = false;
+    int width = 0;
+    std::optional<int> precision;
+    QChar type;
+};
+
+class Formatter {
+public:
+    Formatter(const QString& fmt, const QVariantList& args) : fmt_(fmt), args_(args) {}
+
+    QString run() {
+        QString out;
+        qsizetype i = 0;
+        while (i < fmt_.size()) {
+            const QChar c = fmt_[i++];
+            if (c != u'%') {
+                out += c;
+                continue;
+            }
+            if (i < fmt_.size() && fmt_[i] == u'%') {
+                out += u'%';
+                ++i;
+                continue;
+            }
+            const Spec spec = parseSpec(i);
+            out += pad(convert(spec, nextArgument(spec)), spec);
+        }
+        return out;
+    }
+
+private:
+    [[noreturn]] void fail() const {
+        throw EConvertError(
+            QStringLiteral("Format '%1' incorrect ou incompatible avec l'argument").arg(fmt_));
+    }
+
+    std::optional<int> parseNumber(qsizetype& i) const {
+        if (i >= fmt_.size() || fmt_[i] < u'0' || fmt_[i] > u'9')
+            return std::nullopt;
+        qint64 n = 0;
+        while (i < fmt_.size() && fmt_[i] >= u'0' && fmt_[i] <= u'9') {
+            n = n * 10 + (fmt_[i++].unicode() - u'0');
+            if (n > 100000)
+                fail();
+        }
+        return static_cast<int>(n);
+    }
+
+    Spec parseSpec(qsizetype& i) const {
+        Spec spec;
+        std::optional<int> number = parseNumber(i);
+        if (number && i < fmt_.size() && fmt_[i] == u':') {
+            spec.index = number;
+            ++i;
+            number.reset();
+        }
+        if (!number && i < fmt_.size() && fmt_[i] == u'-') {
+            spec.leftAligned = true;
+            ++i;
+        }
+        if (!number)
+            number = parseNumber(i);
+        spec.width = number.value_or(0);
+        if (i < fmt_.size() && fmt_[i] == u'.') {
+            ++i;
+            spec.precision = parseNumber(i);
+            if (!spec.precision)
+                fail();
+        }
+        if (i >= fmt_.size())
+            fail();
+        spec.type = fmt_[i++].toLower();
+        return spec;
+    }
+
+    const QVariant& nextArgument(const Spec& spec) {
+        if (spec.index)
+            next_ = *spec.index;
+        if (next_ >= args_.size())
+            fail();
+        return args_[next_++];
+    }
+
+    static bool isSigned(const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static bool isUnsigned(const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+        case QMetaType::UShort:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static bool isFloating(const QVariant& v) {
+        return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+    }
+
+    // The integer as an unsigned number of its own width (two's complement for a negative one).
+    static quint64 asUnsigned(const QVariant& v) {
+        if (isUnsigned(v))
+            return v.toULongLong();
+        const qint64 n = v.toLongLong();
+        const bool wide = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Long;
+        return wide ? static_cast<quint64>(n) : static_cast<quint32>(static_cast<qint32>(n));
+    }
+
+    static QString withMinimumDigits(QString digits, const Spec& spec) {
+        if (spec.precision && digits.size() < *spec.precision)
+            digits.prepend(QString(*spec.precision - digits.size(), u'0'));
+        return digits;
+    }
+
+    QString convert(const Spec& spec, const QVariant& arg) const {
+        switch (spec.type.unicode()) {
+        case u's':
+            return text(spec, arg);
+        case u'd':
+            if (isSigned(arg)) {
+                const qint64 n = arg.toLongLong();
+                const QString digits = QString::number(n < 0 ? 0 - static_cast<quint64>(n) : quint64(n));
+                return (n < 0 ? QStringLiteral("-") : QString()) + withMinimumDigits(digits, spec);
+            }
+            if (isUnsigned(arg))
+                return withMinimumDigits(QString::number(arg.toULongLong()), spec);
+            fail();
+        case u'u':
+            if (!isSigned(arg) && !isUnsigned(arg))
+                fail();
+            return withMinimumDigits(QString::number(asUnsigned(arg)), spec);
+        case u'x':
+            if (!isSigned(arg) && !isUnsigned(arg))
+                fail();
+            return withMinimumDigits(QString::number(asUnsigned(arg), 16).toUpper(), spec);
+        case u'e':
+        case u'f':
+        case u'g':
+        case u'n':
+        case u'm':
+            if (!isFloating(arg))
+                fail();
+            return floating(spec, arg.toDouble());
+        default:
+            fail();
+        }
+    }
+
+    QString text(const Spec& spec, const QVariant& arg) const {
+        QString s;
+        if (arg.typeId() == QMetaType::QString)
+            s = arg.toString();
+        else if (arg.typeId() == QMetaType::QChar)
+            s = QString(arg.toChar());
+        else
+            fail();
+        if (spec.precision)
+            s.truncate(*spec.precision);
+        return s;
+    }
+
+    static QString floating(const Spec& spec, double value) {
+        if (!std::isfinite(value))
+            return NonFiniteText(value);
+        switch (spec.type.unicode()) {
+        case u'e':
+            return scientific(value, std::clamp(spec.precision.value_or(15), 1, 17));
+        case u'g':
+            return GeneralFormat(value, spec.precision.value_or(15));
+        case u'f':
+            return fixed(value, spec.precision.value_or(2), false);
+        case u'n':
+            return fixed(value, spec.precision.value_or(2), true);
+        default: // money: French currency layout
+            return fixed(value, spec.precision.value_or(2), true) + kThousandsSeparator + QChar(u'\u20AC');
+        }
+    }
+
+    static QString fixed(double value, int decimals, bool grouped) {
+        decimals = std::clamp(decimals, 0, 18);
+        const Decimal d = RoundedToDecimals(ToDecimal(value), decimals);
+        QString integer = IntegerDigits(d);
+        if (integer.isEmpty())
+            integer = QStringLiteral("0");
+        QString result = d.negative ? QStringLiteral("-") : QString();
+        result += grouped ? GroupThousands(integer) : integer;
+        if (decimals > 0)
+            result += kDecimalSeparator + FractionDigits(d, decimals);
+        return result;
+    }
+
+    static QString scientific(double value, int significant) {
+        const Decimal d = RoundedToSignificant(ToDecimal(value, significant), significant);
+        QString digits = QString::fromLatin1(d.digits.data(), static_cast<qsizetype>(d.digits.size()));
+        digits += QString(significant - digits.size(), u'0');
+        const int exponent = d.isZero() ? 0 : d.exponent - 1;
+        QString result = d.negative ? QStringLiteral("-") : QString();
+        result += digits.left(1);
+        if (significant > 1)
+            result += kDecimalSeparator + digits.mid(1);
+        result += exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+");
+        result += QStringLiteral("%1").arg(std::abs(exponent), 3, 10, QChar(u'0'));
+        return result;
+    }
+
+    static QString pad(const QString& s, const Spec& spec) {
+        if (s.size() >= spec.width)
+            return s;
+        const QString blanks(spec.width - s.size(), u' ');
+        return spec.leftAligned ? s + blanks : blanks + s;
+    }
+
+    const QString& fmt_;
+    const QVariantList& args_;
+    qsizetype next_ = 0;
+};
+
+} // namespace
+
+QString Format(const QString& fmt, const QVariantList& args) {
+    return Formatter(fmt, args).run();
+}
+
+} // namespace base
