@@ -1,0 +1,77 @@
+#include "Globals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+const QString kNomApplicationDefaut = QStringLiteral("ZVQ Ledgora 6.5d");
+
+QString& nomApplication() {
+    static QString nom = kNomApplicationDefaut;
+    return nom;
+}
+
+QString& nomDistribution() {
+    static QString nom;
+    return nom;
+}
+
+QString& repDossiers() {
+    static QString rep;
+    return rep;
+}
+
+QPointer<QWidget>& fenetrePrincipale() {
+    static QPointer<QWidget> fenetre;
+    return fenetre;
+}
+
+QString dossierProgramme() {
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+}
+
+} // namespace
+
+QString RepApplication() {
+    const QString impose = qEnvironmentVariable("LEDGORA_DATA");
+    if (!impose.isEmpty())
+        return QDir::cleanPath(impose);
+    const QDir programme(dossierProgramme());
+    const QString installe = QDir::cleanPath(programme.filePath(QStringLiteral("../share/ledgora")));
+    if (QFileInfo(installe).isDir())
+        return installe;
+    return QDir::cleanPath(programme.filePath(QStringLiteral("../data")));
+}
+
+const QString& NomApplication() {
+    return nomApplication();
+}
+const QString& NomDistribution() {
+    return nomDistribution();
+}
+void DefinitNomApplication(const QString& nom) {
+    nomApplication() = nom;
+}
+void DefinitNomDistribution(const QString& nom) {
+    nomDistribution() = nom;
+}
+
+const QString& RepDossiers() {
+    return repDossiers();
+}
+void DefinitRepDossiers(const QString& rep) {
+    repDossiers() = rep;
+}
+
+void DefinitFenetrePrincipale(QWidget* fenetre) {
+    fenetrePrincipale() = fenetre;
+}
+QWidget* FenetrePrincipale() {
+    return fenetrePrincipale();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The program folder: where the program's data lives (schema dictionary, default lists, help pages,
+// report definitions). LEDGORA_DATA overrides it; otherwise "<exe dir>/../share/ledgora" when it
+// exists (installed), else "<exe dir>/../data" (build tree). No trailing "/".
+QString RepApplication();
+
+// Application and distribution names; the distribution reader sets them at start-up.
+const QString& NomApplication();
+const QString& NomDistribution();
+void DefinitNomApplication(const QString& nom);
+void DefinitNomDistribution(const QString& nom);
+
+// The dossiers root folder, set when the main window is shown; empty before.
+const QString& RepDossiers();
+void DefinitRepDossiers(const QString& rep);
+
+// The application's main window (nullptr while there is none), used by the internal-error report.
+void DefinitFenetrePrincipale(QWidget* fenetre);
+QWidget* FenetrePrincipale();
