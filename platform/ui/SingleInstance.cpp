@@ -27,15 +27,19 @@ bool SomeoneListens(const QString& name) {
     return connected;
 }
 
+// The user's runtime folder, private to the user, so that no one else can take the name first.
+const QString& SocketFolder() {
+    static const QString folder = [] {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    }();
+    return folder;
+}
+
 } // namespace
 
-SingleInstance::SingleInstance(const QString& key, QObject* parent) : QObject(parent) {
-    // The user's runtime folder is private to the user; the user id keeps the name per user as well.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    serverName_ = folder + u'/' + key + u'-' + QString::number(::getuid());
-}
+SingleInstance::SingleInstance(const QString& key, QObject* parent)
+    : QObject(parent), serverName_(SocketFolder() + u'/' + key + u'-' + QString::number(::getuid())) {}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -73,15 +77,15 @@ bool SingleInstance::notifyRunningInstance() {
 bool SingleInstance::listen() {
     if (server_)
         return true;
+    // Listening replaces the socket file, so a live instance must be recognised first; a socket file
+    // that refuses connections was left by an instance that ended without closing it.
+    if (SomeoneListens(serverName_))
+        return false;
+    QLocalServer::removeServer(serverName_);
     auto server = std::make_unique<QLocalServer>(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(serverName_)) {
-        if (server->serverError() != QAbstractSocket::AddressInUseError || SomeoneListens(serverName_))
-            return false;
-        QLocalServer::removeServer(serverName_);
-        if (!server->listen(serverName_))
-            return false;
-    }
+    if (!server->listen(serverName_))
+        return false;
     server_ = server.release();
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
     return true;
