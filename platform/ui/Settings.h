@@ -10,7 +10,9 @@ namespace ui {
 // optional, "/" accepted as separator): "Software\<organisation>\<application>" selects the settings
 // store of that organisation and application, the rest names nested groups. Integers and booleans
 // are stored as decimal text, a boolean as "1" or "0". Every write is flushed at once.
-// A key of fewer than three parts throws base::Exception.
+// Key and value names are matched without regard to case, as the registry does. A key that is not
+// under "Software\<organisation>\<application>", a value name that is empty or holds a separator, and
+// a write that cannot be saved throw base::Exception.
 
 // The program key "\Software\ZVQ Zazuzizu\ZVQ Ledgora".
 QString ProgramKey();

@@ -8,7 +8,8 @@ class QLocalServer;
 namespace ui {
 
 // One running instance per user and key, over a local socket whose name is derived from the key and
-// the user id. The first instance listens; a later one notifies it and ends.
+// the user id, in the user's private runtime folder. The first instance listens; a later one notifies
+// it and ends. Both calls need the application object (they run a short local event loop).
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -23,7 +24,7 @@ public:
     bool notifyRunningInstance();
 
     // Becomes the first instance: listens on the socket, replacing a stale one left by an instance
-    // that ended without closing it. False when the socket cannot be taken.
+    // that ended without closing it. False when another instance listens or the socket cannot be taken.
     bool listen();
 
 signals:
