@@ -1,0 +1,88 @@
+#include "data/Compteurs.h"
+
+#include "data/LibParam.h"
+#include "db/Errors.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+const std::array<DefCompteur, 15> kCompteurs = {{
+    {Compteur::Cpte, QStringLiteral("DER_CODE_CPTE"), QStringLiteral("Dernier code compte utilisé"),
+     Forcage::Aucun},
+    {Compteur::Rub, QStringLiteral("DER_CODE_RUB"), QStringLiteral("Dernier code rubrique utilisé"),
+     Forcage::Positif},
+    {Compteur::Tiers, QStringLiteral("DER_CODE_TIERS"), QStringLiteral("Dernier code tiers utilisé"),
+     Forcage::Positif},
+    {Compteur::Bqe, QStringLiteral("DER_CODE_BQE"), QStringLiteral("Dernier code banque utilisé"),
+     Forcage::Positif},
+    {Compteur::Paiement, QStringLiteral("DER_CODE_PAIEMENT"), QStringLiteral("Dernier code paiement utilisé"),
+     Forcage::Positif},
+    {Compteur::Classe, QStringLiteral("DER_CODE_CLASSE"), QStringLiteral("Dernier code classe utilisé"),
+     Forcage::Positif},
+    {Compteur::Classeur, QStringLiteral("DER_CODE_CLASSEUR"), QStringLiteral("Dernier code classeur utilisé"),
+     Forcage::Positif},
+    {Compteur::AideMemoire, QStringLiteral("DER_CODE_AIDEMEMOIRE"),
+     QStringLiteral("Dernier code aide mémoire utilisé"), Forcage::Positif},
+    {Compteur::Echeanc, QStringLiteral("DER_CODE_ECHEANC"), QStringLiteral("Dernier code échéance utilisé"),
+     Forcage::Aucun},
+    {Compteur::Modele, QStringLiteral("DER_CODE_MODELE"), QStringLiteral("Dernier code modèle utilisé"),
+     Forcage::Aucun},
+    {Compteur::Ecri, QStringLiteral("DER_CODE_ECRI"), QStringLiteral("Dernier code écriture utilisé"),
+     Forcage::Aucun},
+    {Compteur::Ventil, QStringLiteral("DER_CODE_VENTIL"), QStringLiteral("Dernier code ventilation utilisé"),
+     Forcage::Aucun},
+    {Compteur::VentilTmp, QStringLiteral("DER_CODE_VENTIL_TMP"),
+     QStringLiteral("Dernier code ventilation temporaire utilisé"), Forcage::Positif},
+    {Compteur::Budget, QStringLiteral("DER_CODE_BUDGET"), QStringLiteral("Dernier code budget utilisé"),
+     Forcage::Aucun},
+    {Compteur::Impoper, QStringLiteral("DER_CODE_IMPOPER"),
+     QStringLiteral("Dernier code import opération utilisé"), Forcage::SaufMoinsUn},
+}};
+
+bool EstForce(Forcage forcage, int force) {
+    switch (forcage) {
+    case Forcage::Aucun:
+        return false;
+    case Forcage::Positif:
+        return force >= 0;
+    case Forcage::SaufMoinsUn:
+        return force != -1;
+    }
+    return false;
+}
+
+} // namespace
+
+const DefCompteur& DefinitionCompteur(Compteur compteur) {
+    return *std::find_if(kCompteurs.begin(), kCompteurs.end(),
+                         [compteur](const DefCompteur& def) { return def.compteur == compteur; });
+}
+
+int NouvCode(Compteur compteur, int force) {
+    const DefCompteur& def = DefinitionCompteur(compteur);
+    if (def.forcage == Forcage::Aucun && force != -1)
+        throw std::invalid_argument("NouvCode: the counter " + def.cle.toStdString() +
+                                    " accepts no forced value");
+
+    double valeur = force;
+    if (!EstForce(def.forcage, force)) {
+        double dernier = 0;
+        valeur = w_LitParam(def.cle, &dernier) ? dernier + 1 : 1;
+    }
+    const double code = std::trunc(valeur);
+    if (!(code >= std::numeric_limits<int>::min() && code <= std::numeric_limits<int>::max()))
+        throw db::EDBEngineError(db::ErrorCode::InvalidValue,
+                                 QStringLiteral("Le compteur %1 ne peut plus donner de code.").arg(def.cle));
+
+    w_EcritParam(def.cle, QString(), def.lib, valeur);
+    return static_cast<int>(code);
+}
+
+int w_NouvCodeVentilTmp(int Force) {
+    return NouvCode(Compteur::VentilTmp, Force);
+}

@@ -1,0 +1,33 @@
+#include "data/DmCompte.h"
+
+#include "data/DataModule.h"
+
+TdmCompte* dmCompte = nullptr;
+
+TdmCompte::TdmCompte() {
+    tCpteBanque.SetFilter(QStringLiteral("Type = 'B'"));
+    tCpteBanque.SetFiltered(true);
+    tCpteBanque.AfterScroll = [this](db::DataSet& banque) {
+        if (!banque.Eof() && tCpte.Active())
+            tCpte.Locate(QStringLiteral("Code"), {tCpteBanque.Code->Value()});
+    };
+
+    const QString formatSolde = QStringLiteral("###,###,###,###,##0.00");
+    for (Champ* solde :
+         {&tCpte.Soldeinit, &tCpte.Soldemin, &tCpte.Soldemax, &tCpte.Soldereel, &tCpte.Soldebqe})
+        solde->SetDisplayFormat(formatSolde);
+
+    tCpte.Open();
+    tCpteBanque.Open();
+    tEcri.Open();
+    if (tImpoper.Exists())
+        tImpoper.Open();
+}
+
+void CreeDmCompte() {
+    CreeModule(dmCompte);
+}
+
+void LibereDmCompte() {
+    LibereModule(dmCompte);
+}
