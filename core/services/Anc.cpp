@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -76,18 +77,31 @@ void DefinitJoueurSon(std::function<void(int)> joueur) {
 
 TfAnc::TfAnc(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
     setFont(PoliceTahoma());
-    connect(qApp, &QApplication::focusChanged, this, &TfAnc::surChangementFocus);
+    suiviFocus_ = connect(qApp, &QApplication::focusChanged, this, &TfAnc::surChangementFocus);
+}
+
+// QDialog hides the window once this part is gone: the focus changes of that are not ours.
+TfAnc::~TfAnc() {
+    disconnect(suiviFocus_);
+}
+
+const std::function<void()>* TfAnc::verificationDe(const QWidget* champ) const {
+    for (const auto& [widget, verification] : verifications_) {
+        if (widget == champ)
+            return &verification;
+    }
+    return nullptr;
 }
 
 void TfAnc::addExitCheck(QWidget* champ, std::function<void()> verification) {
-    if (!verifications_.contains(champ))
-        connect(champ, &QObject::destroyed, this, [this, champ] { verifications_.remove(champ); });
-    verifications_.insert(champ, std::move(verification));
+    verifications_.removeIf(
+        [champ](const auto& entree) { return entree.first.isNull() || entree.first == champ; });
+    verifications_.append({champ, std::move(verification)});
 }
 
 void TfAnc::addCancelButton(QAbstractButton* bouton) {
-    sorties_.insert(bouton);
-    connect(bouton, &QObject::destroyed, this, [this, bouton] { sorties_.remove(bouton); });
+    sorties_.removeIf([](const QPointer<QAbstractButton>& b) { return b.isNull(); });
+    sorties_.append(bouton);
 }
 
 void TfAnc::setHelpPage(QPushButton* bAide, const QString& page) {
@@ -110,7 +124,7 @@ bool TfAnc::appartient(const QWidget* widget) const {
 
 QWidget* TfAnc::champDe(QWidget* widget) const {
     for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
-        if (dynamic_cast<ui::ExitCheck*>(w) || verifications_.contains(w))
+        if (dynamic_cast<ui::ExitCheck*>(w) || verificationDe(w))
             return w;
     }
     return nullptr;
@@ -118,7 +132,11 @@ QWidget* TfAnc::champDe(QWidget* widget) const {
 
 bool TfAnc::estSortie(const QWidget* widget) const {
     const auto* bouton = qobject_cast<const QAbstractButton*>(widget);
-    return bouton && (sorties_.contains(bouton) || bouton->objectName() == QStringLiteral("bAnnuler"));
+    if (!bouton)
+        return false;
+    return bouton->objectName() == QStringLiteral("bAnnuler") ||
+           std::any_of(sorties_.begin(), sorties_.end(),
+                       [bouton](const auto& sortie) { return sortie == bouton; });
 }
 
 TfAnc::Verdict TfAnc::verifie(QWidget* champ, QString& message) {
@@ -127,8 +145,8 @@ TfAnc::Verdict TfAnc::verifie(QWidget* champ, QString& message) {
     try {
         if (auto* controle = dynamic_cast<ui::ExitCheck*>(champ))
             controle->checkOnExit();
-        if (const auto it = verifications_.constFind(champ); it != verifications_.constEnd())
-            it.value()();
+        if (const std::function<void()>* verification = verificationDe(champ))
+            (*verification)();
         verdict = Verdict::Accepte;
     } catch (const base::EAbort&) {
         message.clear();
@@ -139,6 +157,13 @@ TfAnc::Verdict TfAnc::verifie(QWidget* champ, QString& message) {
     }
     verificationEnCours_ = false;
     return verdict;
+}
+
+// The message box had the focus: the window takes it back for the field.
+void TfAnc::rendFocus(QWidget* champ) {
+    if (isVisible())
+        activateWindow();
+    champ->setFocus(Qt::OtherFocusReason);
 }
 
 void TfAnc::surChangementFocus(QWidget* ancien, QWidget* nouveau) {
@@ -164,7 +189,7 @@ void TfAnc::surChangementFocus(QWidget* ancien, QWidget* nouveau) {
             if (!message.isEmpty() && isVisible())
                 MsgErreur(this, message);
             if (cible)
-                cible->setFocus(Qt::OtherFocusReason);
+                rendFocus(cible);
             refusEnCours_ = false;
         },
         Qt::QueuedConnection);
@@ -185,7 +210,7 @@ bool TfAnc::validateFocusedField() {
     refusEnCours_ = true;
     if (!message.isEmpty())
         MsgErreur(this, message);
-    champ->setFocus(Qt::OtherFocusReason);
+    rendFocus(champ);
     refusEnCours_ = false;
     return false;
 }

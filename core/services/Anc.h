@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QDialog>
-#include <QHash>
+#include <QList>
 #include <QPointer>
-#include <QSet>
 #include <functional>
 
 class QAbstractButton;
@@ -25,6 +24,7 @@ class TfAnc : public QDialog {
     Q_OBJECT
 public:
     explicit TfAnc(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~TfAnc() override;
 
     // Registers the exit check of a plain widget; the check throws to refuse. Replaces an earlier one.
     void addExitCheck(QWidget* champ, std::function<void()> verification);
@@ -55,9 +55,13 @@ private:
     QWidget* champDe(QWidget* widget) const;
     bool estSortie(const QWidget* widget) const;
     Verdict verifie(QWidget* champ, QString& message);
+    void rendFocus(QWidget* champ);
 
-    QHash<QWidget*, std::function<void()>> verifications_;
-    QSet<const QAbstractButton*> sorties_;
+    QMetaObject::Connection suiviFocus_;
+    const std::function<void()>* verificationDe(const QWidget* champ) const;
+
+    QList<std::pair<QPointer<QWidget>, std::function<void()>>> verifications_;
+    QList<QPointer<QAbstractButton>> sorties_;
     bool verificationEnCours_ = false;
     bool refusEnCours_ = false;
 };
