@@ -22,6 +22,8 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 // The window's bounds before any were saved.
@@ -38,6 +40,19 @@ constexpr Panneau kPanneaux[] = {
     {"Panel1", 25, Qt::AlignLeft | Qt::AlignVCenter},
     {"Panel2", 50, Qt::AlignLeft | Qt::AlignVCenter},
 };
+
+// Runs the work of an event handler: its errors are shown to the user and go no further (the silent
+// abort shows nothing).
+void signaleErreurs(QWidget* proprietaire, const std::function<void()>& travail) {
+    try {
+        travail();
+    } catch (const base::EAbort&) {
+    } catch (const base::Exception& e) {
+        MsgErreur(proprietaire, e.message());
+    } catch (const std::exception& e) {
+        MsgErreur(proprietaire, QString::fromLocal8Bit(e.what()));
+    }
+}
 
 } // namespace
 
@@ -57,15 +72,10 @@ TfMain::TfMain(QWidget* parent) : QMainWindow(parent) {
     attenteDemarrage_->setSingleShot(true);
     attenteDemarrage_->setInterval(kAttenteDemarrageMs);
     connect(attenteDemarrage_, &QTimer::timeout, this, [this] {
-        try {
+        signaleErreurs(this, [this] {
             finAttenteDemarrage();
             OuvreDossierDemarrage();
-        } catch (const base::EAbort&) {
-        } catch (const base::Exception& e) {
-            MsgErreur(this, e.message());
-        } catch (const std::exception& e) {
-            MsgErreur(this, QString::fromLocal8Bit(e.what()));
-        }
+        });
     });
 
     sbMain->setVisible(ui::RegReadBool(ui::ProgramKey(), QStringLiteral("StatusBarVisible"), true));
@@ -148,7 +158,7 @@ bool TfMain::event(QEvent* event) {
 void TfMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        signaleErreurs(this, [this] { FormShow(); });
 }
 
 void TfMain::FormShow() {
@@ -175,7 +185,7 @@ void TfMain::restaureGeometrie() {
 }
 
 void TfMain::closeEvent(QCloseEvent* event) {
-    FormClose();
+    signaleErreurs(this, [this] { FormClose(); });
     event->accept();
 }
 

@@ -1,13 +1,12 @@
 #include "StatusTexts.h"
 
+#include "Outils.h"
+
 #include <QLocale>
 
 QString TexteDateLongue(const QDate& date) {
-    QString texte =
-        QLocale(QLocale::French, QLocale::France).toString(date, QStringLiteral("dddd d MMMM yyyy"));
-    if (!texte.isEmpty())
-        texte[0] = texte[0].toUpper();
-    return texte;
+    return PremiereMajuscule(
+        QLocale(QLocale::French, QLocale::France).toString(date, QStringLiteral("dddd d MMMM yyyy")));
 }
 
 QString TexteConseil(const QString& conseil) {

@@ -119,6 +119,7 @@ private slots:
         TfMain fenetre;
         fenetre.show();
         QVERIFY(fenetre.isMaximized());
+        QTRY_VERIFY(fenetre.size() != QSize(640, 480));
         fenetre.close();
         verifieBornesEnregistrees({40, 30, 640, 480});
         QVERIFY(enregistreMaximisee());

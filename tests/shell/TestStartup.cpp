@@ -2,6 +2,7 @@
 // a second start of the program.
 #include "Distribution.h"
 #include "Globals.h"
+#include "LdgrRes.h"
 #include "MainWindow.h"
 #include "Splash.h"
 #include "Startup.h"
@@ -171,6 +172,7 @@ private slots:
             Programme programme = PrepareProgramme();
             QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Ledgora32"));
             QVERIFY(fMain == programme.fenetre.get());
+            QVERIFY(dmLdgrRes() && dmLdgrRes() == programme.ressources.get());
             QVERIFY(!fMain->isVisible());
             QVERIFY(fSplashScreen && fSplashScreen->isVisible());
             QVERIFY(QGuiApplication::overrideCursor());
