@@ -98,6 +98,12 @@ public:
     }
 };
 
+// One level of a path: not empty, not "." or "..", without "/".
+bool IsFolderName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/'));
+}
+
 bool IsPlaceholder(const QTreeWidgetItem* node) {
     return node && !node->data(0, PathRole).isValid();
 }
@@ -213,12 +219,11 @@ bool TDirTree::IsShown(const QString& path, quint32 attr) const {
     return PassesAttributes(attr);
 }
 
-// Calls visit with the name of each shown sub-folder of `path` until it returns false; returns
-// whether the listing ran to its end.
-bool TDirTree::ForEachShownSubFolder(const QString& path,
+// Calls visit with the name of each shown sub-folder of `path` until it returns false.
+void TDirTree::ForEachShownSubFolder(const QString& path,
                                      const std::function<bool(const QString&)>& visit) const {
     const auto offer = [&](const TDirRec& rec) {
-        if (!(rec.Attr & faDirectory) || rec.Name == QLatin1String(".") || rec.Name == QLatin1String(".."))
+        if (!(rec.Attr & faDirectory) || !IsFolderName(rec.Name))
             return true;
         return !IsShown(path + rec.Name + QLatin1Char('/'), rec.Attr) || visit(rec.Name);
     };
@@ -226,19 +231,18 @@ bool TDirTree::ForEachShownSubFolder(const QString& path,
         TDirRec rec;
         for (int result = OnFindDir(path, rec, true); result == 0; result = OnFindDir(path, rec, false)) {
             if (!offer(rec))
-                return false;
+                return;
             rec = TDirRec();
         }
-        return true;
+        return;
     }
     QDirIterator it(path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
         if (!offer({AttributesOf(info), info.fileName()}))
-            return false;
+            return;
     }
-    return true;
 }
 
 QTreeWidgetItem* TDirTree::NewFolderNode(QTreeWidgetItem* parent, const QString& path, const QString& name) {
@@ -480,6 +484,8 @@ QTreeWidgetItem* TDirTree::GetNodeFromPath(const QString& path) const {
 }
 
 void TDirTree::AddPath(const QString& parentPath, const QString& name) {
+    if (!IsFolderName(name))
+        return;
     for (QTreeWidgetItem* parent : LoadedNodes(parentPath)) {
         const QString path = EntryPath(parent) + name + QLatin1Char('/');
         bool present = false;
@@ -510,6 +516,8 @@ void TDirTree::Repath(QTreeWidgetItem* node, const QString& oldPrefix, const QSt
 }
 
 void TDirTree::RenamePart(const QString& oldPath, const QString& newName) {
+    if (!IsFolderName(newName))
+        return;
     const QString oldPrefix = WithTrailingSlash(QDir::cleanPath(oldPath));
     const QString parent = WithTrailingSlash(QFileInfo(WithoutTrailingSlash(oldPrefix)).path());
     const QString newPrefix = parent + newName + QLatin1Char('/');

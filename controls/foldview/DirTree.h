@@ -87,11 +87,13 @@ public:
 
     // The node of a folder among the nodes already read, or nullptr.
     QTreeWidgetItem* GetNodeFromPath(const QString& path) const;
-    // Adds the node of parentPath + name under the node of parentPath, when that one is in the tree.
+    // Adds the node of parentPath + name under the node of parentPath, when that one is in the tree
+    // and name is one folder name (no "/", not "." or "..").
     void AddPath(const QString& parentPath, const QString& name);
     // Deletes the node of a folder with its children.
     void DeletePart(const QString& path);
-    // Gives the node of oldPath the name newName, and its loaded descendants their new paths.
+    // Gives the node of oldPath the name newName (one folder name), and its loaded descendants their
+    // new paths.
     void RenamePart(const QString& oldPath, const QString& newName);
     // Removes a node's children and marks it unread, with its expand button when it has sub-folders.
     void ClearNode(QTreeWidgetItem* node);
@@ -105,6 +107,7 @@ public:
     // The path a node holds; empty for a placeholder or nullptr.
     static QString EntryPath(const QTreeWidgetItem* node);
 
+    // The handlers run inside the tree's event handling and must not throw.
     TAddFileEvent OnAddDir;
     TFindDirEvent OnFindDir;
     TNodeEvent OnGetIcon;    // may change the icon of a node just added
@@ -120,7 +123,7 @@ protected:
 private:
     bool IsShown(const QString& path, quint32 attr) const;
     bool PassesAttributes(quint32 attr) const;
-    bool ForEachShownSubFolder(const QString& path, const std::function<bool(const QString&)>& visit) const;
+    void ForEachShownSubFolder(const QString& path, const std::function<bool(const QString&)>& visit) const;
 
     QTreeWidgetItem* NewFolderNode(QTreeWidgetItem* parent, const QString& path, const QString& name);
     void GetKids(QTreeWidgetItem* node);

@@ -282,6 +282,8 @@ void DirTreeTest::addPath() {
     QTreeWidgetItem* home = RootNode(tree, fixture.path());
     const QStringList before = Children(home);
 
+    for (const QString& name : {QStringLiteral(".."), QStringLiteral("../Alpha"), QStringLiteral("")})
+        tree.AddPath(fixture.path(), name);
     tree.AddPath(fixture.path(QStringLiteral("nowhere")), QStringLiteral("Gamma"));
     QCOMPARE(Children(home), before);
 
