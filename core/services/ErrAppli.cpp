@@ -54,9 +54,12 @@ TfErrExec::TfErrExec(QWidget* parent) : QDialog(parent) {
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setLineWrapMode(QTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setFocusPolicy(Qt::NoFocus);
     Memo1->setFont(gras(Memo1->font()));
     Memo1->viewport()->setAutoFillBackground(false);
+    Memo1->document()->setDocumentMargin(0);
     Memo1->setPlainText(
         QStringLiteral("Une erreur est survenue lors du déroulement de votre programme.\n"
                        "Si le problème persiste ou que vos données sont détériorées, \n"
@@ -117,9 +120,26 @@ void TfErrExec::AfficheRapport(const QString& texte) {
 
 void TfErrExec::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    elargitPourLeTexte();
     CentreSurEcran(this);
     clignote_ = true;
     QApplication::beep();
+}
+
+// The notice does not wrap: with a larger font than the one the layout was made for, the window
+// grows to show it whole.
+void TfErrExec::elargitPourLeTexte() {
+    const QFontMetrics mesure(Memo1->font());
+    const QStringList lignes = Memo1->toPlainText().split(QLatin1Char('\n'));
+    int largeur = 0;
+    for (const QString& ligne : lignes)
+        largeur = qMax(largeur, mesure.horizontalAdvance(ligne));
+    const int requise = Panel3->width() + largeur + 8;
+    if (requise > width())
+        resize(requise, height());
+    const int hauteur = int(lignes.size()) * mesure.lineSpacing() + 5 + 6 + 2;
+    if (hauteur > pTop->height())
+        pTop->setFixedHeight(hauteur);
 }
 
 void TfErrExec::Timer1Timer() {

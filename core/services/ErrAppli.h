@@ -32,6 +32,7 @@ protected:
 
 private:
     void Timer1Timer();
+    void elargitPourLeTexte();
     bool clignote_ = false;
 };
 
