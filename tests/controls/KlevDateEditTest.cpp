@@ -37,6 +37,7 @@ private slots:
     void pasteGoesThroughTheKeyRules();
     void contextMenuPasteIsChecked();
     void readOnlyIgnoresKeys();
+    void windowsFindTheExitCheck();
 };
 
 void KlevDateEditTest::keys_data() {
@@ -246,6 +247,17 @@ void KlevDateEditTest::readOnlyIgnoresKeys() {
     QGuiApplication::clipboard()->setText(QStringLiteral("1"));
     QTest::keyClick(d.edit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(d.edit->text(), QStringLiteral("12/09/2004"));
+}
+
+// The windows' field-exit mechanism finds the check of a widget from outside the library.
+void KlevDateEditTest::windowsFindTheExitCheck() {
+    DateEditInDialog d;
+    QWidget* widget = d.edit;
+    ui::ExitCheck* check = dynamic_cast<ui::ExitCheck*>(widget);
+    QVERIFY(check);
+    d.edit->setText(QStringLiteral("15/"));
+    check->checkOnExit();
+    QCOMPARE(d.edit->text(), QStringLiteral("15/12/2026"));
 }
 
 QTEST_MAIN(KlevDateEditTest)
