@@ -116,46 +116,64 @@ protected:
     // What a concrete cursor provides. Rows are numbered 0..RowCount()-1 in cursor order.
     virtual void OpenCursor() = 0; // creates the data fields (AddDataField) and reads the rows
     virtual void CloseCursor() = 0;
-    virtual void RefreshCursor() = 0; // re-reads the rows; the current row is found again by bookmark
-    virtual int RowCount() = 0;       // may re-read rows that became stale
-    virtual void LoadRow(int row) = 0;
+    virtual void RefreshCursor() = 0; // re-reads the rows at the next RowCount()
+    virtual bool CursorStale() = 0;   // the rows no longer match the files
+    virtual int RowCount() = 0;
+    virtual void LoadRow(int row) = 0; // fills the data fields
     virtual Bookmark RowBookmark(int row) = 0;
     virtual int RowOfBookmark(Bookmark bookmark) = 0; // -1 when not in the cursor
     // Writes the edit buffer (a new row when inserting); returns the bookmark of the written row.
     virtual Bookmark WriteRecord(bool inserting) = 0;
     virtual void DeleteRecord(int row) = 0;
-    virtual void FilterChanged() = 0;
+    virtual void FilterChanged() = 0; // the filter or OnFilterRecord changed
 
+    // Creates the data field of a column, or keeps the one of that name from an earlier open.
     Field& AddDataField(const QString& name, FieldType type, int size, bool required);
-    void RemoveDataFields();
-    // Positions on a row (clamped; -1 = none) and loads it, without events.
-    void SetCurrentRow(int row);
-    int CurrentRow() const { return row_; }
-    // Re-reads the current record from its row and emits the signals of a move.
-    void AfterMove();
-    bool PassesRecordFilter();
-    void ClearBuffer();
-    void CalculateFields();
+    // Drops the data fields that the last open did not declare again.
+    void EndDataFields();
+    void ClearBuffer(); // every field Null
+    // Calls OnFilterRecord on the loaded record (true without a handler or when not filtered).
+    bool AcceptsRecord();
     void CheckActive() const;
-    void CheckBrowse(); // posts a pending edit
-
-    friend class Field;
-    bool inCalcFields_ = false;
+    // Re-reads the rows when stale, keeping the current record when it is still there.
+    void Sync();
+    // Positions on a row after the rows changed under the cursor (first row when gone).
+    void Reposition(Bookmark bookmark);
+    int CurrentRow() const { return row_; }
+    // Makes a row current as a navigation does (AfterScroll, signals).
+    void MoveToRow(int row);
+    // The row of a bookmark, trying the current row first.
+    int FindRow(Bookmark bookmark);
+    Bookmark CurrentBookmark() const { return bookmark_; }
+    // The value a field held when Edit began (Null for an insert).
+    QVariant OriginalValue(const Field& field) const;
 
 private:
+    friend class Field;
+    void CheckFieldWritable(const Field& field) const;
+    void FieldValueChanged(Field& field);
+
     void SetState(DataSetState state);
-    void StartInsert(bool append);
+    void StartInsert();
+    void CheckBrowse(); // posts a pending edit
     void MoveTo(int row);
+    void LoadCurrent();
+    void CalculateFields();
+    void CancelEdit(); // without events
+    void ResetPosition();
 
     std::vector<std::unique_ptr<Field>> fields_; // data fields, then calculated fields
-    int dataFieldCount_ = 0;
+    std::vector<QVariant> original_;
+    std::vector<bool> declared_;
     DataSetState state_ = DataSetState::Inactive;
     int row_ = -1;
+    Bookmark bookmark_ = NoBookmark;
     bool bof_ = true;
     bool eof_ = true;
     bool modified_ = false;
-    int insertRow_ = -1; // where an inserted record shows (for Cancel)
-    Bookmark editBookmark_ = NoBookmark;
+    bool inCalcFields_ = false;
+    int rowBeforeInsert_ = -1;
+    Bookmark bookmarkBeforeInsert_ = NoBookmark;
     QString filter_;
     bool filtered_ = false;
 };

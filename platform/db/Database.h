@@ -93,6 +93,10 @@ public:
     // The connection, for tools that need SQLite itself (integrity check, repair).
     sqlite3* Handle();
 
+    // The datasets that have a table of this Database open (a query counts while open).
+    bool HasOpenDataSets() const;
+    void CloseDataSets();
+
     struct Impl;
     Impl& impl() { return *d; }
 

@@ -104,7 +104,12 @@ public:
     QVariant Value() const { return value_; }
     QString AsString() const { return Conversion::ToString(value_, type_); }
 
-    void Clear() { value_ = QVariant(); }
+    // Null. A parameter never set nor cleared is refused when the statement runs.
+    void Clear() {
+        value_ = QVariant();
+        assigned_ = true;
+    }
+    bool Assigned() const { return assigned_; }
     void SetValue(const QVariant& value);
     void SetAsString(const QString& value) { Set(value, FieldType::String); }
     void SetAsInteger(qint32 value) { Set(value, FieldType::Integer); }
@@ -118,11 +123,13 @@ private:
     void Set(const QVariant& value, FieldType type) {
         value_ = value;
         type_ = type;
+        assigned_ = true;
     }
 
     QString name_;
     FieldType type_ = FieldType::Unknown;
     QVariant value_;
+    bool assigned_ = false;
 };
 
 } // namespace db

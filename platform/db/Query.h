@@ -47,6 +47,7 @@ protected:
     void OpenCursor() override;
     void CloseCursor() override;
     void RefreshCursor() override;
+    bool CursorStale() override;
     int RowCount() override;
     void LoadRow(int row) override;
     Bookmark RowBookmark(int row) override;
@@ -57,13 +58,14 @@ protected:
 
 private:
     void ParseParams();
+    void Execute();           // runs the statement and reads every row
+    void ApplyRecordFilter(); // keeps the rows that OnFilterRecord accepts
+    void LoadValues(int index);
 
     QString databaseName_;
     QStringList sql_;
-    QString parsedText_;
-    QString boundText_; // the statement with "?NNN" in place of ":Name"
+    QString parsedText_; // the statement text the parameters were read from
     std::vector<std::unique_ptr<Param>> params_;
-    std::vector<int> paramSlots_; // for each "?NNN" of boundText_, its param
     int rowsAffected_ = 0;
     std::unique_ptr<Result> result_;
 };

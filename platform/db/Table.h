@@ -73,6 +73,7 @@ protected:
     void OpenCursor() override;
     void CloseCursor() override;
     void RefreshCursor() override;
+    bool CursorStale() override;
     int RowCount() override;
     void LoadRow(int row) override;
     Bookmark RowBookmark(int row) override;
@@ -83,6 +84,9 @@ protected:
 
 private:
     void CheckClosed(const char* what) const;
+    void CheckKey(const QVariantList& values, bool allowEmpty) const;
+    // Orders by an index or by fields; drops the range and keeps the current record.
+    void ApplyOrder(const QString& indexName, const QString& fieldNames);
 
     QString databaseName_;
     QString tableName_;

@@ -1,0 +1,128 @@
+#pragma once
+
+// The inside of a Database, shared by the units of the dataset layer (not part of its interface).
+
+#include "db/Database.h"
+#include "db/SqlText.h"
+#include "db/SqliteSupport.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+
+#include <limits>
+#include <vector>
+
+namespace db {
+
+class DataSet;
+
+// Where a table lives: the file (by index into Database::Impl::files), its schema on the
+// connection and its name as stored. `key` names the table independently of the connection.
+struct TableLocation {
+    int file = -1;
+    QString schema;
+    QString name;
+    QString key;
+
+    bool Valid() const { return file >= 0; }
+    QString Qualified() const { return sql::Quote(schema) + u'.' + sql::Quote(name); }
+};
+
+struct Database::Impl {
+    struct File {
+        File(const QString& p, const QString& s) : path(p), schema(s) {}
+        QString path;
+        QString schema;
+        bool isProtected = false;
+        QByteArray salt;
+        QByteArray hash;
+        quint64 checkedVersion = std::numeric_limits<quint64>::max();
+        bool unlocked = false;
+    };
+
+    struct OpenEntry {
+        DataSet* dataSet;
+        QString key; // "" for a query
+        bool exclusive;
+    };
+
+    Impl(Database& owner, const QString& folder);
+    ~Impl();
+
+    // Connection and files.
+    void Connect(const QString& mainPath); // "" = in-memory main
+    void Disconnect();
+    void Reconnect(const QString& mainPath);
+    QHash<QString, QString> FolderFiles() const;     // lower-cased file name -> path
+    QString FindFile(const QString& fileName) const; // case-insensitive, "" when absent
+    int EnsureFile(const QString& path);             // attaches when needed
+    int FileOfSchema(const char* schema) const;
+    bool IsSchema(const QString& name) const;
+    void ConfigureSchema(const QString& schema);
+    void LoadProtection(File& file);
+    bool Unlocked(File& file);
+
+    // Tables.
+    TableLocation Locate(const QString& table);
+    TableLocation LocateOrThrow(const QString& table);
+    TableLocation LocateAccessible(const QString& table); // also checks the password
+    void CheckAccess(const TableLocation& location, const QString& table);
+    QString PathForNewTable(const QString& table, TablePlacement placement);
+    QList<FieldDef> ReadFieldDefs(const TableLocation& location);
+    QList<IndexDef> ReadIndexDefs(const TableLocation& location);
+    void CreateIndexes(const TableLocation& location, const QList<FieldDef>& fields,
+                       const QList<IndexDef>& indexes);
+    void CreateIndex(const TableLocation& location, const QList<FieldDef>& fields, const IndexDef& index);
+    QString IndexSqlName(const TableLocation& location, const QString& indexName) const;
+    void Rebuild(const TableLocation& location, const QList<FieldDef>& newFields,
+                 const QList<int>& sourceColumns, const QList<IndexDef>& newIndexes);
+    void CheckNotOpen(const TableLocation& location, const QString& table) const;
+    // Runs `work` inside a savepoint (undone when it throws).
+    template <class Work> void Atomically(Work&& work);
+
+    // Statements.
+    sqlite3_stmt* Cached(const QString& sql);
+    sqlite3_stmt* Prepare(const QString& sql); // with the password check of the authorizer
+    void Exec(const QString& sql);
+    void ClearCache();
+    // SQL as the code writes it: attaches the files it names, rewrites names and parameters.
+    sql::PreparedText PrepareUserText(const QString& text);
+
+    // Datasets and changes.
+    void Register(DataSet* dataSet, const QString& key, bool exclusive);
+    void Unregister(DataSet* dataSet);
+    void Touch(const QString& key);
+    void TouchAll() { ++globalGeneration; }
+    quint64 Generation(const QString& key) const { return globalGeneration + tableGenerations.value(key); }
+    void AfterRollback();
+
+    Database& owner;
+    QString folder;
+    sqlite3* db = nullptr;
+    bool mainIsTables = false;
+    bool reconnectPending = false;
+    quint64 epoch = 0;
+    std::vector<File> files;
+    QHash<QString, sqlite3_stmt*> cache;
+    int level = 0;
+    std::vector<OpenEntry> open;
+    quint64 globalGeneration = 1;
+    QHash<QString, quint64> tableGenerations;
+    QString deniedTable;
+    bool aborted = false; // SQLite ended the transaction itself (after an I/O error)
+};
+
+template <class Work> void Database::Impl::Atomically(Work&& work) {
+    owner.StartTransaction();
+    try {
+        work();
+    } catch (...) {
+        owner.Rollback();
+        throw;
+    }
+    owner.Commit();
+}
+
+} // namespace db

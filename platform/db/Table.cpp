@@ -1,0 +1,695 @@
+#include "db/Table.h"
+
+#include "db/DatabaseImpl.h"
+#include "db/Errors.h"
+#include "db/FilterExpr.h"
+#include "db/Session.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace db {
+
+// The state of an open table: where it lives, its order, range and filter, and the rowids of the
+// records in cursor order.
+struct Table::Cursor {
+    struct KeyPart {
+        int column;
+        QString collation; // "" = the column's own
+        bool descending;
+    };
+
+    Database* database = nullptr;
+    Database::Impl* d = nullptr;
+    TableLocation location;
+    quint64 epoch = 0;
+    QList<FieldDef> defs;
+    QList<IndexDef> indexes;
+    std::vector<Field*> fields; // data fields, in column order
+
+    std::vector<KeyPart> order;
+    bool ranged = false;
+    QVariantList rangeStart;
+    QVariantList rangeEnd;
+    sql::FilterCondition filter;
+    bool filterActive = false;
+
+    std::vector<qint64> rows;
+    bool stale = true;
+    quint64 seen = 0;
+
+    QString selectSql;
+    QString keySql;
+    QString insertSql;
+    QString updateSql;
+    QString deleteSql;
+
+    bool Current() const { return !stale && epoch == d->epoch && seen == d->Generation(location.key); }
+
+    void Relocate(const QString& tableName) {
+        location = d->LocateOrThrow(tableName);
+        epoch = d->epoch;
+        BuildSql();
+    }
+
+    void BuildSql() {
+        QStringList columns;
+        QStringList placeholders;
+        QStringList assignments;
+        for (int i = 0; i < defs.size(); ++i) {
+            const QString column = sql::Quote(defs.at(i).name);
+            columns << column;
+            placeholders << QStringLiteral("?%1").arg(i + 1);
+            assignments << QStringLiteral("%1=?%2").arg(column).arg(i + 1);
+        }
+        const QString table = location.Qualified();
+        selectSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1").arg(columns.join(u','), table);
+        insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table, columns.join(u','), placeholders.join(u','));
+        updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
+                        .arg(table, assignments.join(u','))
+                        .arg(defs.size() + 1);
+        deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(table);
+        QStringList keys;
+        for (const KeyPart& part : order) {
+            keys << sql::Quote(defs.at(part.column).name);
+        }
+        keySql = keys.isEmpty()
+                     ? QString()
+                     : QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1").arg(keys.join(u','), table);
+    }
+
+    QString KeyExpression(const KeyPart& part) const {
+        QString expression = sql::Quote(defs.at(part.column).name);
+        if (!part.collation.isEmpty()) {
+            expression += QLatin1String(" COLLATE ") + part.collation;
+        }
+        return expression;
+    }
+
+    QString CollationOf(const KeyPart& part) const {
+        if (!part.collation.isEmpty()) {
+            return part.collation;
+        }
+        return sql::IsTextType(defs.at(part.column).type) ? QStringLiteral("FRENCH") : QString();
+    }
+
+    // A key given by the caller, as stored, for the first key parts.
+    QVariantList StoredKey(const QVariantList& values) const {
+        QVariantList key;
+        for (int i = 0; i < values.size(); ++i) {
+            const FieldDef& def = defs.at(order.at(static_cast<std::size_t>(i)).column);
+            key << sql::StorageValue(
+                Conversion::Convert(values.at(i), def.type, def.type == FieldType::String ? def.size : 0));
+        }
+        return key;
+    }
+
+    QString RangeCondition(QVariantList& params) const {
+        QStringList keys;
+        for (int i = 0; i < std::max(rangeStart.size(), rangeEnd.size()); ++i) {
+            keys << KeyExpression(order.at(static_cast<std::size_t>(i)));
+        }
+        const bool descending = !order.empty() && order.front().descending;
+        QStringList parts;
+        const auto bound = [&](const QVariantList& values, const char* op) {
+            if (values.isEmpty()) {
+                return;
+            }
+            QStringList placeholders;
+            for (const QVariant& value : values) {
+                placeholders << QStringLiteral("?");
+                params << value;
+            }
+            parts << QStringLiteral("(%1) %2 (%3)")
+                         .arg(keys.mid(0, values.size()).join(u','), QLatin1String(op),
+                              placeholders.join(u','));
+        };
+        bound(rangeStart, descending ? "<=" : ">=");
+        bound(rangeEnd, descending ? ">=" : "<=");
+        return parts.join(QLatin1String(" AND "));
+    }
+
+    QString OrderClause() const {
+        QStringList parts;
+        for (const KeyPart& part : order) {
+            parts << KeyExpression(part) + (part.descending ? QLatin1String(" DESC") : QLatin1String(""));
+        }
+        parts << QStringLiteral("rowid");
+        return parts.join(u',');
+    }
+
+    QVariantList RowKey(qint64 rowid) const {
+        sql::Statement statement(d->Cached(keySql));
+        statement.Bind(1, rowid);
+        QVariantList key;
+        if (statement.Step()) {
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                key << statement.Value(static_cast<int>(i));
+            }
+        }
+        return key;
+    }
+
+    // Compares the key of a row with the first key.size() parts of the cursor order.
+    int CompareKey(const QVariantList& rowKey, const QVariantList& key) const {
+        for (int i = 0; i < key.size(); ++i) {
+            const KeyPart& part = order.at(static_cast<std::size_t>(i));
+            int c = sql::CompareStored(rowKey.value(i), key.at(i), CollationOf(part));
+            if (part.descending) {
+                c = -c;
+            }
+            if (c != 0) {
+                return c;
+            }
+        }
+        return 0;
+    }
+
+    // The first row whose key is not before `key` in cursor order.
+    int LowerBound(const QVariantList& key) const {
+        std::size_t low = 0;
+        std::size_t high = rows.size();
+        while (low < high) {
+            const std::size_t mid = (low + high) / 2;
+            if (CompareKey(RowKey(rows[mid]), key) < 0) {
+                low = mid + 1;
+            } else {
+                high = mid;
+            }
+        }
+        return static_cast<int>(low);
+    }
+
+    void LoadRowid(qint64 rowid) {
+        sql::Statement statement(d->Cached(selectSql));
+        statement.Bind(1, rowid);
+        const bool found = statement.Step();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            fields[i]->LoadValue(
+                found ? statement.Value(static_cast<int>(i), defs.at(static_cast<int>(i)).type) : QVariant());
+        }
+    }
+};
+
+Table::Table(QObject* parent) : DataSet(parent) {}
+
+Table::~Table() {
+    Close();
+}
+
+void Table::CheckClosed(const char* what) const {
+    if (Active()) {
+        throw EDBEngineError(ErrorCode::InvalidValue,
+                             QStringLiteral("Impossible de changer %1 d'une table ouverte (%2).")
+                                 .arg(QLatin1String(what), tableName_));
+    }
+}
+
+void Table::SetDatabaseName(const QString& aliasOrFolder) {
+    CheckClosed("la base");
+    databaseName_ = aliasOrFolder;
+}
+
+void Table::SetTableName(const QString& name) {
+    CheckClosed("le nom");
+    tableName_ = name;
+}
+
+Database& Table::GetDatabase() const {
+    return Session::instance().DatabaseFor(databaseName_);
+}
+
+bool Table::Exists() const {
+    return GetDatabase().TableExists(tableName_);
+}
+
+void Table::SetExclusive(bool exclusive) {
+    CheckClosed("le mode exclusif");
+    exclusive_ = exclusive;
+}
+
+void Table::SetReadOnly(bool readOnly) {
+    CheckClosed("la lecture seule");
+    readOnly_ = readOnly;
+}
+
+bool Table::CanModify() const {
+    return Active() && !readOnly_;
+}
+
+namespace {
+
+int FieldIndex(const QList<FieldDef>& defs, const QString& name) {
+    for (int i = 0; i < defs.size(); ++i) {
+        if (defs.at(i).name.compare(name, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool SameFields(const QStringList& a, const QStringList& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i).compare(b.at(i), Qt::CaseInsensitive) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// The key parts of the current order: the named index, the index with the named fields (or the
+// fields alone), the primary index, or none (rowid order).
+static std::vector<Table::Cursor::KeyPart> ChooseOrder(const Table::Cursor& cursor, const QString& tableName,
+                                                       const QString& indexName, const QString& fieldNames) {
+    const IndexDef* chosen = nullptr;
+    QStringList names;
+    if (!fieldNames.isEmpty()) {
+        names = SplitFieldNames(fieldNames);
+        for (const IndexDef& index : cursor.indexes) {
+            if (SameFields(index.fields, names)) {
+                chosen = &index;
+                break;
+            }
+        }
+    } else {
+        for (const IndexDef& index : cursor.indexes) {
+            if (indexName.isEmpty() ? index.primary
+                                    : index.name.compare(indexName, Qt::CaseInsensitive) == 0) {
+                chosen = &index;
+                break;
+            }
+        }
+        if (!chosen && !indexName.isEmpty()) {
+            throw EDBEngineError(
+                ErrorCode::IndexNotFound,
+                QStringLiteral("L'index %1 n'existe pas dans la table %2.").arg(indexName, tableName));
+        }
+        if (chosen) {
+            names = chosen->fields;
+        }
+    }
+    std::vector<Table::Cursor::KeyPart> order;
+    for (const QString& name : names) {
+        const int column = FieldIndex(cursor.defs, name);
+        if (column < 0) {
+            throw EDBEngineError(
+                ErrorCode::FieldNotFound,
+                QStringLiteral("Champ '%1' non trouvé dans la table %2.").arg(name, tableName));
+        }
+        order.push_back({column,
+                         chosen && chosen->caseInsensitive ? QStringLiteral("FRENCH_NOCASE") : QString(),
+                         chosen && chosen->descending});
+    }
+    return order;
+}
+
+void Table::OpenCursor() {
+    if (tableName_.isEmpty()) {
+        throw EDBEngineError(ErrorCode::TableNotFound, QStringLiteral("Aucun nom de table n'est indiqué."));
+    }
+    auto cursor = std::make_unique<Cursor>();
+    cursor->database = &GetDatabase();
+    cursor->d = &cursor->database->impl();
+    cursor->location = cursor->d->LocateAccessible(tableName_);
+    cursor->epoch = cursor->d->epoch;
+    cursor->d->Register(this, cursor->location.key, exclusive_);
+    try {
+        cursor->defs = cursor->d->ReadFieldDefs(cursor->location);
+        cursor->indexes = cursor->d->ReadIndexDefs(cursor->location);
+        for (const FieldDef& def : cursor->defs) {
+            cursor->fields.push_back(&AddDataField(def.name, def.type, def.size, def.required));
+        }
+        cursor->order = ChooseOrder(*cursor, tableName_, indexName_, indexFieldNames_);
+        cursor->BuildSql();
+        cursor_ = std::move(cursor);
+        FilterChanged();
+    } catch (...) {
+        Database::Impl* d = cursor ? cursor->d : cursor_->d;
+        d->Unregister(this);
+        cursor_.reset();
+        throw;
+    }
+}
+
+void Table::CloseCursor() {
+    if (cursor_) {
+        cursor_->d->Unregister(this);
+        cursor_.reset();
+    }
+}
+
+void Table::RefreshCursor() {
+    cursor_->stale = true;
+}
+
+bool Table::CursorStale() {
+    return !cursor_->Current();
+}
+
+int Table::RowCount() {
+    Cursor& c = *cursor_;
+    if (c.Current()) {
+        return static_cast<int>(c.rows.size());
+    }
+    if (c.epoch != c.d->epoch) {
+        c.Relocate(tableName_);
+    }
+    const quint64 generation = c.d->Generation(c.location.key);
+    QStringList conditions;
+    QVariantList params;
+    if (c.ranged) {
+        conditions << c.RangeCondition(params);
+    }
+    if (c.filterActive && !c.filter.where.isEmpty()) {
+        conditions << c.filter.where;
+        params << c.filter.params;
+    }
+    QString select = QStringLiteral("SELECT rowid FROM %1").arg(c.location.Qualified());
+    if (!conditions.isEmpty()) {
+        select += QLatin1String(" WHERE ") + conditions.join(QLatin1String(" AND "));
+    }
+    select += QLatin1String(" ORDER BY ") + c.OrderClause();
+    std::vector<qint64> rows;
+    {
+        sql::Statement statement(c.d->Cached(select));
+        statement.BindAll(params);
+        while (statement.Step()) {
+            rows.push_back(statement.Int64(0));
+        }
+    }
+    if (Filtered() && OnFilterRecord) {
+        // The handler reads the fields: keep the record being shown or edited.
+        std::vector<QVariant> buffer;
+        for (Field* field : c.fields) {
+            buffer.push_back(field->Value());
+        }
+        std::vector<qint64> kept;
+        for (qint64 rowid : rows) {
+            c.LoadRowid(rowid);
+            if (AcceptsRecord()) {
+                kept.push_back(rowid);
+            }
+        }
+        for (std::size_t i = 0; i < c.fields.size(); ++i) {
+            c.fields[i]->LoadValue(buffer[i]);
+        }
+        rows = std::move(kept);
+    }
+    c.rows = std::move(rows);
+    c.stale = false;
+    c.seen = generation;
+    return static_cast<int>(c.rows.size());
+}
+
+void Table::LoadRow(int row) {
+    cursor_->LoadRowid(cursor_->rows.at(static_cast<std::size_t>(row)));
+}
+
+Bookmark Table::RowBookmark(int row) {
+    return cursor_->rows.at(static_cast<std::size_t>(row));
+}
+
+int Table::RowOfBookmark(Bookmark bookmark) {
+    const auto& rows = cursor_->rows;
+    const auto found = std::find(rows.begin(), rows.end(), bookmark);
+    return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
+}
+
+Bookmark Table::WriteRecord(bool inserting) {
+    Cursor& c = *cursor_;
+    if (c.epoch != c.d->epoch) {
+        c.Relocate(tableName_);
+    }
+    const bool wasCurrent = c.Current();
+    if (inserting) {
+        for (std::size_t i = 0; i < c.fields.size(); ++i) {
+            Field& field = *c.fields[i];
+            if (field.DataType() == FieldType::AutoInc && field.IsNull()) {
+                sql::Statement next(
+                    c.d->Cached(QStringLiteral("SELECT coalesce(max(%1),0)+1 FROM %2")
+                                    .arg(sql::Quote(field.FieldName()), c.location.Qualified())));
+                next.Step();
+                field.LoadValue(static_cast<int>(next.Int64(0)));
+            }
+        }
+    }
+    sql::Statement statement(c.d->Cached(inserting ? c.insertSql : c.updateSql));
+    for (std::size_t i = 0; i < c.fields.size(); ++i) {
+        statement.Bind(static_cast<int>(i) + 1, c.fields[i]->Value());
+    }
+    const Bookmark current = CurrentBookmark();
+    if (!inserting) {
+        statement.Bind(static_cast<int>(c.fields.size()) + 1, current);
+    }
+    statement.Run();
+    const Bookmark written = inserting ? sqlite3_last_insert_rowid(c.d->db) : current;
+    c.d->Touch(c.location.key);
+    bool moves = inserting;
+    if (!inserting) {
+        // A record keeps its place unless a key, range or filter column changed.
+        QSet<int> watched = c.filterActive ? c.filter.columns : QSet<int>();
+        for (const auto& part : c.order) {
+            watched.insert(part.column);
+        }
+        const bool handlerFilter = Filtered() && OnFilterRecord;
+        for (std::size_t i = 0; i < c.fields.size() && !moves; ++i) {
+            const bool changed = c.fields[i]->Value() != OriginalValue(*c.fields[i]);
+            moves = changed && (handlerFilter || watched.contains(static_cast<int>(i)));
+        }
+    }
+    if (wasCurrent && !moves) {
+        c.seen = c.d->Generation(c.location.key);
+    } else {
+        c.stale = true;
+    }
+    return written;
+}
+
+void Table::DeleteRecord(int row) {
+    Cursor& c = *cursor_;
+    const bool wasCurrent = c.Current();
+    {
+        sql::Statement statement(c.d->Cached(c.deleteSql));
+        statement.Bind(1, c.rows.at(static_cast<std::size_t>(row)));
+        statement.Run();
+    }
+    c.d->Touch(c.location.key);
+    c.rows.erase(c.rows.begin() + row);
+    if (wasCurrent) {
+        c.seen = c.d->Generation(c.location.key);
+    } else {
+        c.stale = true;
+    }
+}
+
+void Table::FilterChanged() {
+    Cursor& c = *cursor_;
+    c.filterActive = Filtered() && !Filter().trimmed().isEmpty();
+    c.filter = c.filterActive ? sql::TranslateFilter(Filter(), c.defs) : sql::FilterCondition();
+    c.stale = true;
+}
+
+void Table::SetIndexName(const QString& name) {
+    if (!Active()) {
+        indexName_ = name;
+        indexFieldNames_.clear();
+        return;
+    }
+    ApplyOrder(name, QString());
+}
+
+void Table::SetIndexFieldNames(const QString& names) {
+    if (!Active()) {
+        indexFieldNames_ = names;
+        indexName_.clear();
+        return;
+    }
+    ApplyOrder(QString(), names);
+}
+
+void Table::ApplyOrder(const QString& indexName, const QString& fieldNames) {
+    Post();
+    Cursor& c = *cursor_;
+    c.order = ChooseOrder(c, tableName_, indexName, fieldNames);
+    indexName_ = indexName;
+    indexFieldNames_ = fieldNames;
+    c.ranged = false;
+    c.rangeStart.clear();
+    c.rangeEnd.clear();
+    c.BuildSql();
+    c.stale = true;
+    Reposition(CurrentBookmark());
+    emit refreshed();
+}
+
+QString Table::IndexFieldNames() const {
+    if (!indexFieldNames_.isEmpty() || !Active()) {
+        return indexFieldNames_;
+    }
+    QStringList names;
+    for (const auto& part : cursor_->order) {
+        names << cursor_->defs.at(part.column).name;
+    }
+    return names.join(u';');
+}
+
+int Table::IndexFieldCount() const {
+    return cursor_ ? static_cast<int>(cursor_->order.size()) : 0;
+}
+
+Field& Table::IndexFields(int index) const {
+    CheckActive();
+    if (index < 0 || index >= IndexFieldCount()) {
+        throw EDBEngineError(ErrorCode::FieldNotFound,
+                             QStringLiteral("Index de champ hors limites : %1.").arg(index));
+    }
+    return *cursor_->fields[static_cast<std::size_t>(cursor_->order[static_cast<std::size_t>(index)].column)];
+}
+
+QList<IndexDef> Table::IndexDefs() const {
+    return cursor_ ? cursor_->indexes : GetDatabase().IndexDefs(tableName_);
+}
+
+void Table::CheckKey(const QVariantList& values, bool allowEmpty) const {
+    CheckActive();
+    if (cursor_->order.empty()) {
+        throw EDBEngineError(
+            ErrorCode::IndexNotFound,
+            QStringLiteral("La table %1 n'a pas d'index actif pour cette recherche.").arg(tableName_));
+    }
+    if ((!allowEmpty && values.isEmpty()) || values.size() > static_cast<qsizetype>(cursor_->order.size())) {
+        throw EDBEngineError(ErrorCode::InvalidValue,
+                             QStringLiteral("Clé de %1 valeurs pour un index de %2 champs (table %3).")
+                                 .arg(values.size())
+                                 .arg(cursor_->order.size())
+                                 .arg(tableName_));
+    }
+}
+
+bool Table::FindKey(const QVariantList& values) {
+    CheckKey(values, false);
+    Post();
+    Sync();
+    const QVariantList key = cursor_->StoredKey(values);
+    const int row = cursor_->LowerBound(key);
+    if (row >= static_cast<int>(cursor_->rows.size()) ||
+        cursor_->CompareKey(cursor_->RowKey(cursor_->rows[static_cast<std::size_t>(row)]), key) != 0) {
+        return false;
+    }
+    MoveToRow(row);
+    return true;
+}
+
+void Table::FindNearest(const QVariantList& values) {
+    CheckKey(values, false);
+    Post();
+    Sync();
+    const int count = static_cast<int>(cursor_->rows.size());
+    const int row = cursor_->LowerBound(cursor_->StoredKey(values));
+    MoveToRow(row < count ? row : count - 1);
+}
+
+bool Table::Locate(const QString& fieldNames, const QVariantList& values, LocateOptions options) {
+    CheckActive();
+    Post();
+    Sync();
+    Cursor& c = *cursor_;
+    const QStringList names = SplitFieldNames(fieldNames);
+    if (names.isEmpty() || names.size() != values.size()) {
+        throw EDBEngineError(
+            ErrorCode::InvalidValue,
+            QStringLiteral("Locate : %1 champs pour %2 valeurs.").arg(names.size()).arg(values.size()));
+    }
+    QStringList conditions;
+    QVariantList params;
+    for (int i = 0; i < names.size(); ++i) {
+        const int column = FieldIndex(c.defs, names.at(i));
+        if (column < 0) {
+            throw EDBEngineError(ErrorCode::FieldNotFound,
+                                 QStringLiteral("Champ '%1' non trouvé.").arg(names.at(i)));
+        }
+        const FieldDef& def = c.defs.at(column);
+        const QString quoted = sql::Quote(def.name);
+        const QVariant value = Conversion::Convert(values.at(i), def.type);
+        if (!value.isValid()) {
+            conditions << quoted + QLatin1String(" IS NULL");
+            continue;
+        }
+        if (sql::IsTextType(def.type)) {
+            const QString text = value.toString();
+            const QString subject = options.partialKey
+                                        ? QStringLiteral("substr(%1, 1, %2)").arg(quoted).arg(text.size())
+                                        : quoted;
+            conditions << subject + (options.caseInsensitive ? QLatin1String(" COLLATE FRENCH_NOCASE = ?")
+                                                             : QLatin1String(" COLLATE FRENCH = ?"));
+            params << text;
+        } else {
+            conditions << quoted + QLatin1String(" = ?");
+            params << sql::StorageValue(value);
+        }
+    }
+    std::unordered_set<qint64> matches;
+    {
+        sql::Statement statement(
+            c.d->Cached(QStringLiteral("SELECT rowid FROM %1 WHERE %2")
+                            .arg(c.location.Qualified(), conditions.join(QLatin1String(" AND ")))));
+        statement.BindAll(params);
+        while (statement.Step()) {
+            matches.insert(statement.Int64(0));
+        }
+    }
+    for (std::size_t row = 0; row < c.rows.size() && !matches.empty(); ++row) {
+        if (matches.count(c.rows[row]) != 0) {
+            MoveToRow(static_cast<int>(row));
+            return true;
+        }
+    }
+    return false;
+}
+
+void Table::SetRange(const QVariantList& startValues, const QVariantList& endValues) {
+    CheckKey(startValues, true);
+    CheckKey(endValues, true);
+    Post();
+    Cursor& c = *cursor_;
+    c.rangeStart = c.StoredKey(startValues);
+    c.rangeEnd = c.StoredKey(endValues);
+    c.ranged = true;
+    c.stale = true;
+    First();
+}
+
+void Table::CancelRange() {
+    CheckActive();
+    Post();
+    Cursor& c = *cursor_;
+    if (!c.ranged) {
+        return;
+    }
+    c.ranged = false;
+    c.rangeStart.clear();
+    c.rangeEnd.clear();
+    c.stale = true;
+    Reposition(CurrentBookmark());
+    emit refreshed();
+}
+
+void Table::EmptyTable() {
+    if (Active()) {
+        Cancel();
+    }
+    GetDatabase().EmptyTable(tableName_);
+    if (Active()) {
+        Refresh();
+    }
+}
+
+} // namespace db
