@@ -87,6 +87,9 @@ int montre(QWidget* proprietaire, GenreBoite genre, const QString& texte) {
 }
 
 void presenteErreurInterne(const QStringList& lignes) {
+    // Without a user interface (a command-line run), standard error holds the report.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
     const QString texte = lignes.join(QLatin1Char('\n'));
     QGuiApplication::clipboard()->setText(texte);
     {
