@@ -581,10 +581,17 @@ void DataSet::SetFilter(const QString& expression) {
     if (expression == filter_) {
         return;
     }
+    const QString previous = filter_;
     filter_ = expression;
     if (Active() && filtered_) {
         CheckBrowse();
-        FilterChanged();
+        try {
+            FilterChanged();
+        } catch (...) {
+            filter_ = previous; // a malformed expression leaves the filter as it was
+            FilterChanged();
+            throw;
+        }
         First();
     }
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace db {
 namespace {
@@ -266,8 +267,22 @@ int Database::Impl::EnsureFile(const QString& path) {
 }
 
 void Database::Impl::ConfigureSchema(const QString& schema) {
+    if (!sqlite3_get_autocommit(db)) {
+        // Not allowed inside a transaction; SQLite's defaults (rollback journal, FULL) hold meanwhile.
+        unconfigured << schema;
+        return;
+    }
     Exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(sql::Quote(schema)));
     Exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(sql::Quote(schema)));
+}
+
+void Database::Impl::ConfigurePending() {
+    const QStringList schemas = std::exchange(unconfigured, {});
+    for (const QString& schema : schemas) {
+        if (IsSchema(schema)) {
+            ConfigureSchema(schema);
+        }
+    }
 }
 
 void Database::Impl::LoadProtection(File& file) {
@@ -686,6 +701,7 @@ void Database::Commit() {
     if (d->level == 1) {
         d->Exec(QStringLiteral("COMMIT")); // a failure leaves the transaction open for the caller's rollback
         d->level = 0;
+        d->ConfigurePending();
         if (d->reconnectPending) {
             d->Reconnect(d->FindFile(TablesFileName()));
         }
@@ -711,6 +727,9 @@ void Database::Rollback() {
     const bool notify = !d->aborted;
     d->aborted = sqliteEnded && d->level > 1;
     --d->level;
+    if (d->level == 0) {
+        d->ConfigurePending();
+    }
     if (d->level == 0 && d->reconnectPending) {
         d->Reconnect(d->FindFile(TablesFileName()));
     }

@@ -60,7 +60,8 @@ struct Database::Impl {
     int EnsureFile(const QString& path);             // attaches when needed
     int FileOfSchema(const char* schema) const;
     bool IsSchema(const QString& name) const;
-    void ConfigureSchema(const QString& schema);
+    void ConfigureSchema(const QString& schema); // deferred to the end of an open transaction
+    void ConfigurePending();
     void LoadProtection(File& file);
     bool Unlocked(File& file);
 
@@ -111,7 +112,8 @@ struct Database::Impl {
     quint64 globalGeneration = 1;
     QHash<QString, quint64> tableGenerations;
     QString deniedTable;
-    bool aborted = false; // SQLite ended the transaction itself (after an I/O error)
+    bool aborted = false;     // SQLite ended the transaction itself (after an I/O error)
+    QStringList unconfigured; // schemas attached inside a transaction
 };
 
 template <class Work> void Database::Impl::Atomically(Work&& work) {

@@ -1,0 +1,205 @@
+#include "DbFixture.h"
+
+using db::DataSetState;
+using db::FieldType;
+
+namespace {
+
+class EditTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        CreateAccounts();
+        OpenTable(t, "Compte");
+        for (int code : {1, 2, 3}) {
+            AddAccount(t, code, QStringLiteral("Compte %1").arg(code));
+        }
+        t.First();
+    }
+    void TearDown() override {
+        t.Close();
+        DbTest::TearDown();
+    }
+
+    QStringList StoredLibs() {
+        db::Table other;
+        OpenTable(other, "Compte");
+        return Column(other, "Lib");
+    }
+
+    db::Table t;
+};
+
+} // namespace
+
+TEST_F(EditTest, EditPostAndCancel) {
+    EXPECT_FALSE(t.Modified());
+    ExpectEngineError(db::ErrorCode::NotEditing, [&] { t.FieldByName("Lib").SetAsString("x"); });
+    t.Edit();
+    EXPECT_EQ(t.State(), DataSetState::Edit);
+    t.FieldByName("Lib").SetAsString("Renommé");
+    EXPECT_TRUE(t.Modified());
+    t.Cancel();
+    EXPECT_EQ(t.State(), DataSetState::Browse);
+    EXPECT_EQ(t.FieldByName("Lib").AsString(), "Compte 1");
+    t.Edit();
+    t.FieldByName("Lib").SetAsString("Renommé");
+    t.Next(); // moving posts
+    EXPECT_EQ(StoredLibs(), (QStringList{"Renommé", "Compte 2", "Compte 3"}));
+}
+
+TEST_F(EditTest, EventsMayRefuse) {
+    QStringList calls;
+    t.BeforeEdit = [&](db::DataSet& ds) {
+        calls << "BeforeEdit";
+        if (ds.FieldByName("Code").AsInteger() == 2) {
+            throw base::EAbort();
+        }
+    };
+    t.BeforePost = [&](db::DataSet& ds) {
+        calls << "BeforePost";
+        if (ds.FieldByName("Lib").AsString().isEmpty()) {
+            throw base::EAbort();
+        }
+    };
+    t.AfterPost = [&](db::DataSet&) { calls << "AfterPost"; };
+    t.OnNewRecord = [&](db::DataSet& ds) {
+        calls << "OnNewRecord";
+        ds.FieldByName("Type").SetAsString("B");
+        ds.FieldByName("Solde").SetAsFloat(0);
+    };
+    t.BeforeDelete = [&](db::DataSet& ds) {
+        calls << "BeforeDelete";
+        if (ds.FieldByName("Code").AsInteger() == 1) {
+            throw base::EAbort();
+        }
+    };
+    t.AfterDelete = [&](db::DataSet&) { calls << "AfterDelete"; };
+
+    t.FindKey({2});
+    EXPECT_THROW(t.Edit(), base::EAbort);
+    EXPECT_EQ(t.State(), DataSetState::Browse);
+
+    t.Append();
+    EXPECT_FALSE(t.Modified()); // defaults do not count as a change
+    EXPECT_EQ(t.FieldByName("Type").AsString(), "B");
+    t.FieldByName("Code").SetAsInteger(4);
+    EXPECT_THROW(t.Post(), base::EAbort); // no label: abandoned, still inserting
+    EXPECT_EQ(t.State(), DataSetState::Insert);
+    t.FieldByName("Lib").SetAsString("Quatre");
+    t.Post();
+    EXPECT_EQ(t.FieldByName("Code").AsInteger(), 4);
+    EXPECT_EQ(t.RecNo(), 4);
+
+    t.FindKey({1});
+    EXPECT_THROW(t.Delete(), base::EAbort);
+    EXPECT_EQ(t.RecordCount(), 4);
+    EXPECT_EQ(calls, (QStringList{"BeforeEdit", "OnNewRecord", "BeforePost", "BeforePost", "AfterPost",
+                                  "BeforeDelete"}));
+}
+
+TEST_F(EditTest, DeleteMovesToTheNextRecordOrThePreviousAtTheEnd) {
+    t.FindKey({2});
+    t.Delete();
+    EXPECT_EQ(t.FieldByName("Code").AsInteger(), 3);
+    t.Delete();
+    EXPECT_EQ(t.FieldByName("Code").AsInteger(), 1);
+    t.Delete();
+    EXPECT_TRUE(t.IsEmpty());
+    EXPECT_TRUE(t.FieldByName("Code").IsNull());
+}
+
+TEST_F(EditTest, RequiredFieldsAndKeyViolationsKeepTheRecordBeingEdited) {
+    t.Append();
+    t.FieldByName("Lib").SetAsString("Sans code");
+    try {
+        t.Post();
+        ADD_FAILURE() << "posted without a code";
+    } catch (const db::EDBEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), db::ErrorCode::RequiredFieldMissing);
+        EXPECT_TRUE(e.message().contains("Code")) << e.message().toStdString();
+    }
+    EXPECT_EQ(t.State(), DataSetState::Insert);
+    t.FieldByName("Code").SetAsInteger(2);
+    ExpectEngineError(db::ErrorCode::KeyViolation, [&] { t.Post(); });
+    EXPECT_EQ(t.State(), DataSetState::Insert);
+    EXPECT_EQ(t.FieldByName("Lib").AsString(), "Sans code");
+    t.Cancel();
+    EXPECT_EQ(t.FieldByName("Code").AsInteger(), 1); // back where it was
+    EXPECT_EQ(t.RecordCount(), 3);
+
+    t.Last();
+    t.Edit();
+    t.FieldByName("Code").SetAsInteger(1);
+    ExpectEngineError(db::ErrorCode::KeyViolation, [&] { t.Post(); });
+    t.Cancel();
+    EXPECT_EQ(StoredLibs(), (QStringList{"Compte 1", "Compte 2", "Compte 3"}));
+}
+
+TEST_F(EditTest, PostedKeyChangeMovesTheRecordToItsPlace) {
+    t.First();
+    t.Edit();
+    t.FieldByName("Code").SetAsInteger(10);
+    t.Post();
+    EXPECT_EQ(t.RecNo(), 3);
+    t.First();
+    EXPECT_EQ(t.FieldByName("Code").AsInteger(), 2);
+}
+
+TEST_F(EditTest, ReadOnlyTableRefusesChanges) {
+    db::Table ro;
+    ro.SetReadOnly(true);
+    OpenTable(ro, "Compte");
+    ExpectEngineError(db::ErrorCode::ReadOnly, [&] { ro.Edit(); });
+    ExpectEngineError(db::ErrorCode::ReadOnly, [&] { ro.Append(); });
+    ExpectEngineError(db::ErrorCode::ReadOnly, [&] { ro.Delete(); });
+}
+
+TEST_F(EditTest, CalculatedFieldsAndFieldValidation) {
+    t.Close();
+    db::Field& label = t.AddCalculatedField("Libelle", FieldType::String, 40);
+    t.OnCalcFields = [](db::DataSet& ds) {
+        ds.FieldByName("Libelle").SetAsString(ds.FieldByName("Code").AsString() + " - " +
+                                              ds.FieldByName("Lib").AsString());
+    };
+    t.Open();
+    EXPECT_EQ(&t.FieldByName("Libelle"), &label);
+    EXPECT_EQ(label.AsString(), "1 - Compte 1");
+    t.Next();
+    EXPECT_EQ(label.AsString(), "2 - Compte 2");
+
+    t.FieldByName("Lib").OnValidate = [](db::Field& f) {
+        if (f.AsString().trimmed().isEmpty()) {
+            throw base::Exception("Le libellé est obligatoire.");
+        }
+    };
+    t.Edit();
+    EXPECT_THROW(t.FieldByName("Lib").SetAsString("  "), base::Exception);
+    EXPECT_EQ(t.FieldByName("Lib").AsString(), "Compte 2");
+    t.FieldByName("Lib").SetAsString("Deux");
+    EXPECT_EQ(label.AsString(), "2 - Deux"); // recalculated as the record changes
+    t.Post();
+}
+
+TEST_F(EditTest, FieldObjectsSurviveRefreshAndReopen) {
+    db::Field* lib = &t.FieldByName("Lib");
+    t.Refresh();
+    EXPECT_EQ(&t.FieldByName("Lib"), lib);
+    t.Close();
+    t.Open();
+    EXPECT_EQ(&t.FieldByName("Lib"), lib);
+    EXPECT_EQ(lib->AsString(), "Compte 1");
+}
+
+TEST_F(EditTest, AutoIncFieldsNumberNewRows) {
+    Db().CreateTable("Note", {{"Nr", FieldType::AutoInc, 0, false}, {"Txt", FieldType::String, 10, false}},
+                     {});
+    db::Table n;
+    OpenTable(n, "Note");
+    for (const char* text : {"a", "b", "c"}) {
+        n.Append();
+        n.FieldByName("Txt").SetAsString(text);
+        n.Post();
+    }
+    EXPECT_EQ(Column(n, "Nr"), (QStringList{"1", "2", "3"}));
+}
