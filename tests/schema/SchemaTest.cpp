@@ -40,7 +40,7 @@ const TableAttendue kTables[] = {
     {"DOSSIER",
      "Nom:A30 Prenom:A30 Lib:A80 Adr1:A40 Adr2:A40 Adr3:A40 Cp:A5 Ville:A35 Tel:A15 Rmq:M20 DtCreat:T "
      "DtModif:T TmpOuv:I NbOuv:I DtSvg:T NbSvg:I Period:S Devise:A3 DtTransiEuro:D DtPassEuro:D Comp:S "
-     "Util:S Ver:A5 Motpasse:A20 Type:A1 ID:I",
+     "Util:S Ver:A5 Motpasse:A128 Type:A1 ID:I",
      ""},
     {"PARAM", "Code:A26 Type:A1 Lib:A60 Vn1:N Vn2:N Alpha1:A255 Alpha2:A255", "=Code/pu"},
     {"DEVISE", "Code:A3! Lib:A30 Abrev:A5 Symb:A20 Pays:A30 Zoneuro:A1 Nbdec:S",
