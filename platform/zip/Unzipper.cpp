@@ -1,6 +1,7 @@
 #include "zip/Unzipper.h"
 
 #include "base/Errors.h"
+#include "zip/FileOps.h"
 #include "zip/ZipSupport.h"
 
 #include <QDir>
@@ -138,8 +139,8 @@ struct Unzipper::Impl {
         if (entry.modified.isValid())
             temporary.setFileTime(entry.modified, QFileDevice::FileModificationTime);
         temporary.close();
-        detail::SyncFile(temporary.fileName());
-        detail::ReplaceFile(temporary.fileName(), target);
+        SyncFile(temporary.fileName());
+        ReplaceFile(temporary.fileName(), target);
         temporary.setAutoRemove(false);
     }
 };
@@ -246,7 +247,7 @@ int Unzipper::Extract(const QString& folder, const QStringList& names) {
             d->event(name);
     }
     for (const QString& written : folders)
-        detail::SyncFolder(written);
+        SyncFolder(written);
     percent.Finish();
     return extracted;
 }

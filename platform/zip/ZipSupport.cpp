@@ -4,10 +4,7 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace zip::detail {
 
@@ -39,36 +36,6 @@ bool Masks::Matches(const QString& name) const {
         if (expression.match(name).hasMatch())
             return true;
     return false;
-}
-
-namespace {
-
-void Sync(const QString& path, int flags, const QString& message) {
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        throw base::Exception(message.arg(path, SystemErrorText(errno)));
-    const int result = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    if (result != 0)
-        throw base::Exception(message.arg(path, SystemErrorText(error)));
-}
-
-} // namespace
-
-void SyncFile(const QString& path) {
-    Sync(path, O_RDONLY, QStringLiteral("Impossible d'écrire le fichier '%1' sur le disque : %2"));
-}
-
-void SyncFolder(const QString& folder) {
-    Sync(folder, O_RDONLY | O_DIRECTORY,
-         QStringLiteral("Impossible d'écrire le répertoire '%1' sur le disque : %2"));
-}
-
-void ReplaceFile(const QString& from, const QString& to) {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw base::Exception(
-            QStringLiteral("Impossible de renommer '%1' en '%2' : %3").arg(from, to, SystemErrorText(errno)));
 }
 
 void ReadEntry(zip_t* archive, quint64 index, const QString& archivePath, const QString& entryName,

@@ -33,13 +33,6 @@ private:
     QList<QRegularExpression> expressions_;
 };
 
-// Writes the file's data, or the folder's entries, to the disk; throws base::Exception on failure.
-void SyncFile(const QString& path);
-void SyncFolder(const QString& folder);
-// Renames a file over another one: the other is replaced at once, and a symbolic link in its place
-// is replaced, not followed. Throws base::Exception on failure.
-void ReplaceFile(const QString& from, const QString& to);
-
 // Reads an entry through, passing its data on in chunks; libzip checks the CRC at the end. Throws
 // base::Exception when the data cannot be read, fails its CRC or differs from the recorded size.
 void ReadEntry(zip_t* archive, quint64 index, const QString& archivePath, const QString& entryName,

@@ -1,6 +1,7 @@
 #include "zip/Zipper.h"
 
 #include "base/Errors.h"
+#include "zip/FileOps.h"
 #include "zip/Unzipper.h"
 #include "zip/ZipSupport.h"
 
@@ -301,7 +302,7 @@ void Zipper::Impl::DeletePacked(const QList<FileToPack>& files) {
                 restore.SetRelativePaths(recursive);
                 restore.Extract(folder, deleted);
             } catch (const base::Exception& error) {
-                throw base::Exception(
+                throw EFilesLeftInArchive(
                     QStringLiteral("Impossible de remettre en place les fichiers supprimés : %1\nIls restent "
                                    "dans l'archive '%2'.")
                         .arg(error.message(), archive));
@@ -373,14 +374,14 @@ int Zipper::Zip() {
         throw base::Exception(QStringLiteral("Impossible de copier l'archive '%1'").arg(d->archive));
     d->Write(temporary.path, files);
     d->Check(temporary.path);
-    detail::SyncFile(temporary.path);
-    detail::ReplaceFile(temporary.path, d->archive);
+    SyncFile(temporary.path);
+    ReplaceFile(temporary.path, d->archive);
     temporary.kept = true;
-    detail::SyncFolder(QFileInfo(d->archive).absolutePath());
+    SyncFolder(QFileInfo(d->archive).absolutePath());
 
     if (d->deletePacked) {
         d->DeletePacked(files);
-        detail::SyncFolder(QFileInfo(d->folder).absoluteFilePath());
+        SyncFolder(QFileInfo(d->folder).absoluteFilePath());
     }
     d->Report(100);
     return static_cast<int>(files.size());

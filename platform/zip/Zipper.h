@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Errors.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +9,13 @@
 #include <memory>
 
 namespace zip {
+
+// Thrown when packed files were deleted and could not all be put back: the archive, in place and
+// checked, holds them.
+class EFilesLeftInArchive : public base::Exception {
+public:
+    using base::Exception::Exception;
+};
 
 // Packs the files of a folder into an archive. The archive is written under a temporary name beside
 // it (its name + ".tmp"), read back and checked (every entry's size and CRC), then renamed into place;
@@ -35,7 +44,8 @@ public:
     // sub-folders' files too, stored with their paths relative to the folder.
     void SetRecursive(bool recursive);
     // Deletes the packed files once the archive is in place: either all of them are deleted, or, when
-    // one cannot be, those deleted before are put back from the archive and the error is thrown.
+    // one cannot be, those deleted before are put back from the archive and the error is thrown
+    // (EFilesLeftInArchive when putting them back fails too).
     void SetDeletePacked(bool deletePacked);
     // Percentage done, 0 to 100 (100 once the archive is in place). May throw to stop.
     void SetProgress(std::function<void(int)> progress);
@@ -46,6 +56,13 @@ public:
     void SetFileEvent(std::function<void(Step, const QString&)> event);
 
     const QString& Archive() const;
+
+    // Thrown when packed files were deleted and could not all be put back: the archive, in place and
+    // checked, holds them.
+    class EFilesLeftInArchive : public base::Exception {
+    public:
+        using base::Exception::Exception;
+    };
 
     // Packs the files and returns how many were packed; when no file matches nothing is written and
     // the result is 0.
