@@ -8,7 +8,8 @@ TdmCompte::TdmCompte() {
     tCpteBanque.SetFilter(QStringLiteral("Type = 'B'"));
     tCpteBanque.SetFiltered(true);
     tCpteBanque.AfterScroll = [this](db::DataSet& banque) {
-        if (!banque.Eof() && tCpte.Active())
+        // Last() leaves Eof set on its record: follow whenever the view is on an account.
+        if (banque.RecNo() > 0 && tCpte.Active())
             tCpte.Locate(QStringLiteral("Code"), {tCpteBanque.Code->Value()});
     };
 

@@ -3,8 +3,8 @@
 #include "data/TablesDossier.h"
 
 // The data module of accounts. tCpteBanque is a live view of the bank accounts (Type "B") on the
-// same table as tCpte; every scroll of it that does not end at its end moves tCpte to the same
-// account, so a lookup in the view also positions tCpte. tImpoper is opened only when the dossier
+// same table as tCpte; every scroll of it that lands on an account moves tCpte to that account, so
+// a lookup in the view also positions tCpte. tImpoper is opened only when the dossier
 // has that table.
 class TdmCompte {
 public:
