@@ -76,7 +76,9 @@ struct Zipper::Impl {
     }
 
     QList<FileToPack> Collect() const;
-    void Write(const QString& temporary, const QList<FileToPack>& files);
+    // Writes the files into the temporary archive, which already holds a copy of the former archive
+    // when updating.
+    void Write(const QString& temporary, bool update, const QList<FileToPack>& files);
     void Check(const QString& temporary);
     void DeletePacked(const QList<FileToPack>& files);
 };
@@ -216,12 +218,11 @@ QList<FileToPack> Zipper::Impl::Collect() const {
     return files;
 }
 
-void Zipper::Impl::Write(const QString& temporary, const QList<FileToPack>& files) {
+void Zipper::Impl::Write(const QString& temporary, bool update, const QList<FileToPack>& files) {
     const QByteArray temporaryName = QFile::encodeName(temporary);
     int code = 0;
-    zip_t* handle = QFileInfo::exists(archive)
-                        ? zip_open(temporaryName.constData(), ZIP_CHECKCONS, &code)
-                        : zip_open(temporaryName.constData(), ZIP_CREATE | ZIP_EXCL, &code);
+    zip_t* handle = update ? zip_open(temporaryName.constData(), ZIP_CHECKCONS, &code)
+                           : zip_open(temporaryName.constData(), ZIP_CREATE | ZIP_EXCL, &code);
     if (handle == nullptr) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
@@ -370,9 +371,10 @@ int Zipper::Zip() {
     TemporaryArchive temporary{CanonicalPath(d->archive) + QStringLiteral(".tmp")};
     if (QFileInfo::exists(temporary.path) && !QFile::remove(temporary.path))
         throw base::Exception(QStringLiteral("Impossible de supprimer le fichier '%1'").arg(temporary.path));
-    if (QFileInfo::exists(d->archive) && !QFile::copy(d->archive, temporary.path))
+    const bool update = QFileInfo::exists(d->archive);
+    if (update && !QFile::copy(d->archive, temporary.path))
         throw base::Exception(QStringLiteral("Impossible de copier l'archive '%1'").arg(d->archive));
-    d->Write(temporary.path, files);
+    d->Write(temporary.path, update, files);
     d->Check(temporary.path);
     SyncFile(temporary.path);
     ReplaceFile(temporary.path, d->archive);

@@ -89,6 +89,8 @@ TEST_F(ZipTest, RoundTripAtEachLevelGivesIdenticalFilesUnderBareNames) {
         const QString archive = Path(QStringLiteral("archive%1.zip").arg(level));
         WriteFiles(source, kDossier);
         WriteFile(source + QStringLiteral("/sub/ignored.txt"), "not packed without recursion");
+        const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QFile::setPermissions(source + QStringLiteral("/Tables.db"), ownerOnly);
 
         QList<int> progress;
         zip::Zipper zipper(archive);
@@ -115,6 +117,9 @@ TEST_F(ZipTest, RoundTripAtEachLevelGivesIdenticalFilesUnderBareNames) {
         unzipper.SetProgress([&](int percent) { unzipProgress.append(percent); });
         EXPECT_EQ(unzipper.Extract(target), kDossier.size());
         EXPECT_EQ(ReadFiles(target), kDossier);
+        EXPECT_EQ(QFile::permissions(target + QStringLiteral("/Tables.db")) &
+                      ~QFileDevice::Permissions(0x0F00),
+                  ownerOnly); // owner, group, others
         ASSERT_FALSE(unzipProgress.isEmpty());
         EXPECT_EQ(unzipProgress.last(), 100);
         EXPECT_EQ(unzipper.Read(QStringLiteral("DOSSIER.DSK")),
