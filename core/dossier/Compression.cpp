@@ -181,6 +181,7 @@ void w_DecompresseDossier(const QString& Rep) {
                         .arg(archive, entree.name));
         noms.append(entree.name);
     }
+    noms.removeDuplicates();
 
     QTemporaryDir travail(rep + QLatin1Char('/') + NomArchiveDossier + QStringLiteral(".XXXXXX"));
     const QString extraits = travail.path() + QStringLiteral("/e");
