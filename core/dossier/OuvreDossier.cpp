@@ -1,0 +1,223 @@
+#include "dossier/OuvreDossier.h"
+
+#include "base/Errors.h"
+#include "data/Compteurs.h"
+#include "data/DataModule.h"
+#include "data/TablePasswords.h"
+#include "db/Session.h"
+#include "dossier/Compression.h"
+#include "dossier/Devises.h"
+#include "dossier/DmDossier.h"
+#include "dossier/PrefDossier.h"
+#include "libs/LibCpte.h"
+#include "services/Globals.h"
+#include "services/MsgDlg.h"
+#include "services/Outils.h"
+#include "services/WaitDlg.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QThread>
+
+namespace {
+
+const QString kArchive = QStringLiteral("Dossier.dcp");
+
+// The wait window of the opening, when it is this routine's own.
+class AttenteOuverture {
+public:
+    explicit AttenteOuverture(bool silencieux) : ouverte_(!silencieux && !fWaitDlg()) {
+        if (ouverte_)
+            OuvreWaitDlg(NomApplication(), QStringLiteral("Ouverture du dossier en cours..."), 16);
+    }
+    ~AttenteOuverture() { Ferme(); }
+
+    void Position(int etape) const {
+        if (ouverte_)
+            PositionWaitDlg(etape);
+    }
+    // The last step stays visible for a moment before the window goes.
+    void Termine() {
+        if (!ouverte_)
+            return;
+        PositionWaitDlg(16);
+        QThread::msleep(300);
+        Ferme();
+    }
+
+private:
+    void Ferme() {
+        if (ouverte_)
+            FermeWaitDlg();
+        ouverte_ = false;
+    }
+
+    bool ouverte_;
+};
+
+// The table layouts that can be opened. Older layouts will be accepted here once their upgrades
+// exist (they run where the opening says so); until then they are refused before anything changes.
+void VerifieVersion(const QString& ver) {
+    if (ver != VersionDossierCourante)
+        throw base::Exception(QStringLiteral("Ce dossier est au format « %1 » ; cette version du logiciel "
+                                             "n'ouvre que les dossiers au format « %2 ».\nLa mise à jour "
+                                             "des dossiers d'un format plus ancien n'est pas encore "
+                                             "disponible : le dossier n'a pas été modifié.")
+                                  .arg(ver, VersionDossierCourante));
+}
+
+// Releases the module without writing anything, and the folder's database with it.
+void LibereDossier(const QString& rep) {
+    delete std::exchange(dmDossier, nullptr);
+    if (!rep.isEmpty())
+        db::Session::instance().CloseDatabase(rep);
+}
+
+// The whole minutes between the two moments; 0 when the clock went back.
+qint64 MinutesEcoulees(const QDateTime& debut, const QDateTime& fin) {
+    return qMax<qint64>(0, debut.secsTo(fin) / 60);
+}
+
+void OuvreDossier(const QString& rep, bool silencieux, AttenteOuverture& attente) {
+    db::Session& session = db::Session::instance();
+    session.SetPrivateDir(rep);
+    dmDossier = new TdmDossier();
+    TdmDossier& dm = *dmDossier;
+    dm.Silencieux = silencieux;
+    attente.Position(2);
+    attente.Position(3);
+    w_AliasDossier(rep);
+    attente.Position(4);
+    w_AliasBin();
+    attente.Position(5);
+    session.AddPassword(MotPasseTables1());
+    session.AddPassword(MotPasseTables2());
+    attente.Position(6);
+
+    dm.tDossier.Open();
+    attente.Position(7);
+    dm.CheminDossier = rep;
+    dm.HeureOuverture = MaintenantDossier();
+    dm.tDossier.First();
+    if (dm.tDossier.IsEmpty())
+        throw base::Exception(QStringLiteral("La fiche du dossier %1 est absente.").arg(rep));
+    VerifieVersion(dm.tDossier.Ver->AsString());
+
+    if (dm.tDossier.Comp->AsInteger() == 1 && QFileInfo::exists(rep + QLatin1Char('/') + kArchive)) {
+        // The unpacked files replace what the connection would otherwise keep seeing.
+        dm.tDossier.Close();
+        session.CloseDatabase(rep);
+        w_DecompresseDossier(rep);
+        dm.tDossier.Open();
+        dm.tDossier.First();
+        dm.tDossier.Edit();
+        dm.tDossier.Comp->SetAsInteger(0);
+        dm.tDossier.Post();
+    }
+    attente.Position(8);
+
+    // The engine's lock files and temporary query files have no counterpart over SQLite (its own
+    // journal belongs to the database and is never deleted here): nothing to clean.
+    attente.Position(9);
+    attente.Position(10);
+
+    db::Table ventilTmp;
+    ventilTmp.SetDatabaseName(dbnLedgora);
+    ventilTmp.SetTableName(QStringLiteral("Ventiltmp"));
+    ventilTmp.EmptyTable();
+    attente.Position(11);
+
+    // The upgrades of older layouts run here, one version at a time, once they exist; VerifieVersion
+    // refuses those layouts until then, so there is nothing to re-save afterwards either.
+
+    dm.tDevise.Open();
+    attente.Position(12);
+    dm.tCodiv.Open();
+    attente.Position(13);
+    dm.tChangedv.Open();
+    attente.Position(14);
+
+    dm.Prefs = std::make_unique<TPrefDossier>();
+    dm.Prefs->Charge();
+    if (!w_RechCpteCode(dm.Prefs->CodeCpteDef))
+        dm.Prefs->CodeCpteDef = 0;
+    attente.Position(15);
+
+    dm.DeviseLocale = w_DeviseLocale();
+    dm.DeviseContrevaleur = w_DeviseContrevaleur();
+    dm.FormatMontantDossier = w_FormatMontantDvse(w_DeviseDossier());
+    dm.FormatMontantContrevaleur = w_FormatMontantDvse(dm.DeviseContrevaleur);
+    dm.PaiementDefVir = w_PaiementDefVirements();
+
+    w_NouvCodeVentilTmp(0);
+    attente.Termine();
+
+    dm.tDossier.First();
+    if (dm.tDossier.Util->AsInteger() == 1)
+        MsgAvertissement(FenetrePrincipale(),
+                         QStringLiteral("Le dossier est occupé par un autre utilisateur ou vous êtes sorti "
+                                        "anormalement lors de la précédente utilisation du logiciel. Si le "
+                                        "problème persiste, votre dossier est peut être endommagé. Veuillez "
+                                        "dans ce cas contacter le support technique.\r\r\nAppuyez sur le "
+                                        "bouton 'OK' pour continuer."));
+    dm.tDossier.Edit();
+    dm.tDossier.Util->SetAsInteger(1);
+    dm.tDossier.Post();
+}
+
+} // namespace
+
+void w_AliasDossier(const QString& Rep) {
+    db::Session::instance().SetAlias(dbnLedgora, Rep);
+}
+
+void w_AliasBin() {
+    db::Session::instance().SetAlias(dbnLedgoraBin, RepApplication());
+}
+
+void w_OuvreDossier(const QString& Rep, bool Silencieux) {
+    Sablier(true);
+    const auto sablier = qScopeGuard([] { Sablier(false); });
+    AttenteOuverture attente(Silencieux);
+    const QString rep = SansAntislashFinal(Rep);
+
+    w_FermeDossier();
+    attente.Position(1);
+    try {
+        OuvreDossier(rep, Silencieux, attente);
+    } catch (...) {
+        LibereDossier(rep);
+        throw;
+    }
+}
+
+void w_FermeDossier() {
+    if (!dmDossier)
+        return;
+    Sablier(true);
+    const auto sablier = qScopeGuard([] { Sablier(false); });
+    TdmDossier& dm = *dmDossier;
+    const QString rep = dm.CheminDossier;
+    try {
+        if (dm.Prefs)
+            dm.Prefs->Enregistre();
+        if (dm.tDossier.Active()) {
+            dm.tDossier.First();
+            dm.tDossier.Edit();
+            dm.tDossier.Util->SetAsInteger(0);
+            if (!dm.Silencieux) {
+                const QDateTime fin = MaintenantDossier();
+                dm.tDossier.NbOuv->SetAsInteger(dm.tDossier.NbOuv->AsInteger() + 1);
+                dm.tDossier.DtModif->SetAsDateTime(fin);
+                dm.tDossier.TmpOuv->SetAsLargeInt(dm.tDossier.TmpOuv->AsLargeInt() +
+                                                  MinutesEcoulees(dm.HeureOuverture, fin));
+            }
+            dm.tDossier.Post();
+        }
+        dm.Ferme();
+    } catch (...) {
+        LibereDossier(rep);
+        throw;
+    }
+    LibereDossier(rep);
+}
