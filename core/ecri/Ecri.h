@@ -110,8 +110,6 @@ protected:
 
     // Copies the saved split set Ventil into a new temporary set.
     void ChargeVentilation();
-    // Turns the temporary set into the saved split set of the row being written.
-    void EnregVentilation();
     // Deletes the saved split set Ventil with its currency rows.
     void SupprimeVentilation();
 
@@ -123,6 +121,9 @@ protected:
 
 private:
     void RecupInfosDevise();
+    // Turns the temporary set into the saved split set of the row being written, with the rate of
+    // its currency to the dossier's.
+    void EnregVentilation(bool etrangere, double tauxDossier);
     void VerifieType();
     void EnregistreTransaction();
 };
