@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/Session.h"
 #include "db/Table.h"
+#include "dossier/Compression.h"
 #include "dossier/CreeDossier.h"
 #include "dossier/DmDossier.h"
 #include "dossier/OuvreDossier.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -469,6 +471,26 @@ TEST_F(DossierTest, ACompressedDossierComesBackWhole) {
     w_FermeDossier();
     EXPECT_EQ(Acces(rep).Contenu(), avant);
     EXPECT_EQ(Acces(rep).Lignes("Dossier", {"Comp"}), QList<QVariantList>({{0}}));
+}
+
+TEST_F(DossierTest, AFailedCompressionAtCloseStillReleasesTheDossier) {
+    const QString rep = Cree("Martin", "Jeanne");
+    w_OuvreDossier(rep, false);
+    dmDossier->Prefs->CompComp = true;
+    DefinitCrochetCompression([](const QString&) { throw base::Exception("disque plein"); });
+    const auto sansCrochet = qScopeGuard([] { DefinitCrochetCompression({}); });
+    EXPECT_THROW(w_FermeDossier(), base::Exception);
+    EXPECT_EQ(dmDossier, nullptr);
+    EXPECT_EQ(dmParam, nullptr);
+    EXPECT_EQ(db::Session::instance().Passwords(), QStringList{MotPasseTables2()});
+    EXPECT_FALSE(QFile::exists(rep + "/Dossier.dcp"));
+    EXPECT_TRUE(QFile::exists(rep + "/Tables.db"));
+    // The in-use flag and the statistics were written before; the compressed state was not.
+    EXPECT_EQ(Acces(rep).Lignes("Dossier", {"Util", "NbOuv", "Comp"}), QList<QVariantList>({{0, 1, 0}}));
+
+    DefinitCrochetCompression({});
+    w_OuvreDossier(rep, true);
+    EXPECT_TRUE(boites_.isEmpty());
 }
 
 TEST_F(DossierTest, AFailedOpeningLeavesNothingOpenAndTheFolderUnchanged) {
