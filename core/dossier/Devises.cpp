@@ -251,8 +251,10 @@ bool w_DvseUtilisee(const QString& Code) {
 }
 
 double w_Arrondi(int NbDec, double X) {
-    // In extended precision, so that the product adds no rounding of its own before the tie rule
-    // (the default rounding mode sends halves to the even neighbour).
-    const long double echelle = std::pow(10.0L, NbDec);
-    return static_cast<double>(std::nearbyint(static_cast<long double>(X) * echelle) / echelle);
+    // The product in extended precision, so that it adds no rounding of its own before the tie rule
+    // (the default rounding mode sends halves to the even neighbour); the quotient in double, so
+    // that 0.2 is the literal 0.2.
+    const double echelle = std::pow(10.0, NbDec);
+    const long double entier = std::nearbyint(static_cast<long double>(X) * echelle);
+    return static_cast<double>(entier) / echelle;
 }
