@@ -233,14 +233,18 @@ struct Enregistreur {
 
 } // namespace
 
-QString& TSonsDossier::operator[](int Index) {
+std::size_t TSonsDossier::Position(int Index) {
     if (Index < 1 || Index > NbSons)
         throw std::out_of_range("sound index outside 1..7");
-    return fichiers_[static_cast<std::size_t>(Index - 1)];
+    return static_cast<std::size_t>(Index - 1);
+}
+
+QString& TSonsDossier::operator[](int Index) {
+    return fichiers_[Position(Index)];
 }
 
 const QString& TSonsDossier::operator[](int Index) const {
-    return const_cast<TSonsDossier&>(*this)[Index];
+    return fichiers_[Position(Index)];
 }
 
 TPrefDossier::TPrefDossier() {

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include <array>
-#include <cstdint>
+#include <cstddef>
 
 // Defaults of the bank-statement import.
 struct TPrefDossierTelematique {
@@ -25,6 +25,7 @@ public:
     const QString& operator[](int Index) const;
 
 private:
+    static std::size_t Position(int Index);
     std::array<QString, NbSons> fichiers_;
 };
 
