@@ -7,7 +7,6 @@
 #include "db/Session.h"
 #include "dossier/Compression.h"
 #include "dossier/PrefDossier.h"
-#include "services/Globals.h"
 #include "services/MsgDlg.h"
 #include "ui/Settings.h"
 
@@ -23,7 +22,6 @@ namespace {
 
 const QString kFolderPath = QStringLiteral("FolderPath");
 const QString kDefaultFolder = QStringLiteral("DefaultFolder");
-const QString kArchive = QStringLiteral("Dossier.dcp");
 
 std::function<QDateTime()>& horloge() {
     static std::function<QDateTime()> h;
@@ -92,7 +90,7 @@ void TdmDossier::Ferme() {
         const bool dossierOuvert = tDossier.Active();
         tDossier.Close();
         session.CloseDatabase(CheminDossier);
-        w_CompresseDossier(CheminDossier, kArchive, Prefs->CompTaux, Silencieux);
+        w_CompresseDossier(CheminDossier, NomArchiveDossier, Prefs->CompTaux, Silencieux);
         compresse = true;
         if (dossierOuvert)
             tDossier.Open();
@@ -168,7 +166,7 @@ int w_ListeDossiers(const QString& Rep, QStringList& Liste, bool AvecCompresses)
                                               QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                               QDir::Name | QDir::IgnoreCase);
     for (const QString& nom : noms) {
-        if (!AvecCompresses && QFileInfo::exists(racine.filePath(nom) + QLatin1Char('/') + kArchive))
+        if (!AvecCompresses && QFileInfo::exists(racine.filePath(nom) + QLatin1Char('/') + NomArchiveDossier))
             continue;
         Liste << nom;
     }

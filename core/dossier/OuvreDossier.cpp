@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString kArchive = QStringLiteral("Dossier.dcp");
-
 // The wait window of the opening, when it is this routine's own.
 class AttenteOuverture {
 public:
@@ -103,7 +101,7 @@ void OuvreDossier(const QString& rep, bool silencieux, AttenteOuverture& attente
         throw base::Exception(QStringLiteral("La fiche du dossier %1 est absente.").arg(rep));
     VerifieVersion(dm.tDossier.Ver->AsString());
 
-    if (dm.tDossier.Comp->AsInteger() == 1 && QFileInfo::exists(rep + QLatin1Char('/') + kArchive)) {
+    if (dm.tDossier.Comp->AsInteger() == 1 && QFileInfo::exists(rep + QLatin1Char('/') + NomArchiveDossier)) {
         // The unpacked files replace what the connection would otherwise keep seeing.
         dm.tDossier.Close();
         session.CloseDatabase(rep);
