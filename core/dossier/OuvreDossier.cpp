@@ -101,7 +101,9 @@ void OuvreDossier(const QString& rep, bool silencieux, AttenteOuverture& attente
         throw base::Exception(QStringLiteral("La fiche du dossier %1 est absente.").arg(rep));
     VerifieVersion(dm.tDossier.Ver->AsString());
 
-    if (dm.tDossier.Comp->AsInteger() == 1 && QFileInfo::exists(rep + QLatin1Char('/') + NomArchiveDossier)) {
+    // The archive is unpacked whenever it is there: a close interrupted between packing and writing
+    // Comp leaves the files only in the archive while Comp still says 0.
+    if (QFileInfo::exists(rep + QLatin1Char('/') + NomArchiveDossier)) {
         // The unpacked files replace what the connection would otherwise keep seeing.
         dm.tDossier.Close();
         session.CloseDatabase(rep);

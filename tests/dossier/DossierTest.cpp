@@ -473,6 +473,26 @@ TEST_F(DossierTest, ACompressedDossierComesBackWhole) {
     EXPECT_EQ(Acces(rep).Lignes("Dossier", {"Comp"}), QList<QVariantList>({{0}}));
 }
 
+TEST_F(DossierTest, AnArchiveLeftByAnInterruptedCloseIsUnpacked) {
+    const QString rep = Cree("Martin", "Jeanne");
+    w_OuvreDossier(rep, true);
+    dmDossier->Prefs->CompComp = true;
+    w_FermeDossier();
+    ASSERT_TRUE(QFile::exists(rep + "/Dossier.dcp"));
+    {
+        // The close stopped after packing, before recording the compressed state.
+        Acces acces(rep);
+        db::Session::instance().DatabaseFor(rep).ExecSQL("update Dossier set Comp = 0");
+    }
+
+    w_OuvreDossier(rep, true);
+    EXPECT_FALSE(QFile::exists(rep + "/Dossier.dcp"));
+    EXPECT_TRUE(QFile::exists(rep + "/Tables.db"));
+    dmDossier->Prefs->CompComp = false;
+    w_FermeDossier();
+    EXPECT_EQ(Acces(rep).Lignes("Dossier", {"Comp"}), QList<QVariantList>({{0}}));
+}
+
 TEST_F(DossierTest, AFailedCompressionAtCloseStillReleasesTheDossier) {
     const QString rep = Cree("Martin", "Jeanne");
     w_OuvreDossier(rep, false);
