@@ -1,9 +1,186 @@
 #include "libs/LibCpte.h"
 
+#include "data/Compteurs.h"
 #include "data/DmCompte.h"
+#include "db/Database.h"
+#include "db/FrenchText.h"
+#include "dossier/Devises.h"
+#include "dossier/DmDossier.h"
+#include "dossier/PrefDossier.h"
+#include "libs/OutilsLib.h"
+#include "services/MsgDlg.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString kModule = QStringLiteral("DmCpte");
+const QString kModuleRecalc = QStringLiteral("LibCpte");
+const QString kCpteNonTrouve = QStringLiteral("Problème de recherche (Compte.db):\nCompte %d non trouvé");
+
+// Positions tCpte on the account, or reports it missing and abandons the caller's operation.
+TableCompte& CompteExistant(int code, const char* routine, const QString& module = kModule, int etape = 10) {
+    if (!w_RechCpteCode(code))
+        ErreurInterneAbort(module, QString::fromLatin1(routine), etape, kCpteNonTrouve, {code});
+    return dmCompte->tCpte;
+}
+
+// The table of a finder's mode: every account, or the bank accounts.
+TableCompte& TableDuMode(int iMode, const char* routine) {
+    CreeDmCompte();
+    if (iMode == 0)
+        return dmCompte->tCpte;
+    if (iMode == 1)
+        return dmCompte->tCpteBanque;
+    ErreurInterneAbort(kModule, QString::fromLatin1(routine), 10,
+                       QStringLiteral("Erreur interne, iMode = %d"), {iMode});
+}
+
+double Arrondi5(double valeur) {
+    return w_Arrondi(5, valeur);
+}
+
+} // namespace
 
 bool w_RechCpteCode(int Code) {
     CreeDmCompte();
     dmCompte->tCpte.SetIndexName(QString());
     return dmCompte->tCpte.FindKey({Code});
+}
+
+bool w_RechCpteLib(const QString& Lib, int iMode) {
+    return RechSurIndex(TableDuMode(iMode, "w_RechCpteLib"), QStringLiteral("I_Lib"), Lib);
+}
+
+bool w_RechCpteAbrev(const QString& Abrev, int iMode) {
+    return RechSurIndex(TableDuMode(iMode, "w_RechCpteAbrev"), QStringLiteral("I_Abrev"),
+                        db::FrenchUpper(Abrev));
+}
+
+bool w_RechCpteAbrevLib(const QString& Texte, int iMode) {
+    return w_RechCpteLib(Texte, iMode) || w_RechCpteAbrev(Texte, iMode);
+}
+
+bool w_RechCpteRIB(const QString& CodeBqe, const QString& Guichet, const QString& Num) {
+    CreeDmCompte();
+    TableCompte& t = dmCompte->tCpte;
+    t.SetIndexName(QString());
+    return t.Locate(QStringLiteral("Codebqe;Guichetbqe;Num"), {CodeBqe, Guichet, Num});
+}
+
+int w_NouvCodeCpte() {
+    return NouvCode(Compteur::Cpte);
+}
+
+int w_CpteDefaut() {
+    if (!dmDossier || !dmDossier->Prefs)
+        ErreurInterneAbort(kModule, QStringLiteral("w_CpteDefaut"), 10,
+                           QStringLiteral("Dossier non ouvert. Instance dmDossier à nil"));
+    return dmDossier->Prefs->CodeCpteDef;
+}
+
+void w_MajSoldeCpte(int Code, int dNbOper, int dNbOperArch, double dSoldeReel, double dSoldeBqe,
+                    double dSoldeDiff, const QDateTime& DtModif, int dNumChq1, int dNumChq2,
+                    const QDateTime& DtPoint) {
+    TableCompte& c = CompteExistant(Code, "w_MajSoldeCpte");
+    ModifieLigne(c, [&] {
+        c.Soldereel->SetAsFloat(Arrondi5(c.Soldereel->AsFloat() + Arrondi5(dSoldeReel)));
+        c.Soldebqe->SetAsFloat(Arrondi5(c.Soldebqe->AsFloat() + Arrondi5(dSoldeBqe)));
+        c.Soldediff->SetAsFloat(Arrondi5(c.Soldediff->AsFloat() + Arrondi5(dSoldeDiff)));
+        c.Nboper->SetAsInteger(c.Nboper->AsInteger() + dNbOper);
+        c.Nboperarch->SetAsInteger(c.Nboperarch->AsInteger() + dNbOperArch);
+        c.Numchq1->SetAsInteger(c.Numchq1->AsInteger() + dNumChq1);
+        c.Numchq2->SetAsInteger(c.Numchq2->AsInteger() + dNumChq2);
+        if (DtModif.isValid())
+            c.Dtmodif->SetAsDateTime(DtModif);
+        if (DtPoint.isValid() && (c.Dtpoint->IsNull() || c.Dtpoint->AsDateTime() < DtPoint))
+            c.Dtpoint->SetAsDateTime(DtPoint);
+    });
+}
+
+void w_RecalcSoldeCpte(int Code) {
+    TableCompte& c = CompteExistant(Code, "w_RecalcSoldeCpte", kModuleRecalc, 100);
+    db::Transaction transaction(c.GetDatabase());
+    double reel = c.Soldeinit->AsFloat();
+    double bqe = reel;
+    double diff = reel;
+    int nbOper = 0;
+
+    TableEcri& e = dmCompte->tEcri;
+    e.SetFilter(QStringLiteral("(Cpte = %1) and (Genre = 'O')").arg(Code));
+    e.SetFiltered(true);
+    try {
+        for (e.First(); !e.Eof(); e.Next()) {
+            const QString etat = e.Etat->AsString();
+            if (etat != QLatin1String("E") && etat != QLatin1String("D"))
+                continue;
+            const double mt = e.Sens->AsString() == QLatin1String("D") ? -e.Mt->AsFloat() : e.Mt->AsFloat();
+            if (etat == QLatin1String("E")) {
+                reel = Arrondi5(reel + mt);
+                if (!e.Dtpoint->IsNull())
+                    bqe = Arrondi5(bqe + mt);
+            }
+            diff = Arrondi5(diff + mt);
+            ++nbOper;
+        }
+    } catch (...) {
+        e.SetFiltered(false);
+        e.SetFilter(QString());
+        throw;
+    }
+    e.SetFiltered(false);
+    e.SetFilter(QString());
+
+    ModifieLigne(c, [&] {
+        c.Soldereel->SetAsFloat(Arrondi5(reel));
+        c.Soldebqe->SetAsFloat(Arrondi5(bqe));
+        c.Soldediff->SetAsFloat(Arrondi5(diff));
+        c.Nboper->SetAsInteger(nbOper);
+    });
+    transaction.Commit();
+}
+
+void w_DevisePivotCpte(int Code, QString& Devise) {
+    Devise = CompteExistant(Code, "w_DevisePivotCpte").Devise->AsString();
+}
+
+int w_CalcNrEcriCpte(int Code) {
+    TableCompte& c = CompteExistant(Code, "w_CalcNrEcriCpte");
+    const int nr = c.Dernecr->AsInteger() + 1;
+    ModifieLigne(c, [&] { c.Dernecr->SetAsInteger(nr); });
+    return nr;
+}
+
+void w_LibCheque(int Format, int Num, QString& S) {
+    const qint64 nombre = Num;
+    const int chiffres =
+        static_cast<int>(std::min<qint64>(qAbs(qint64{Format}), std::numeric_limits<int>::max()));
+    S = QString::number(qAbs(nombre)).rightJustified(chiffres, QLatin1Char('0'));
+    if (nombre < 0)
+        S.prepend(QLatin1Char('-'));
+    if (Format < 0)
+        S = QStringLiteral("Chèque ") + S;
+}
+
+bool w_CpteUtilise(int Code) {
+    CompteExistant(Code, "w_CpteUtilise");
+    return LigneExiste(QStringLiteral("Ecri"), QStringLiteral("Cpte"), Code) ||
+           (dmCompte->tImpoper.Active() &&
+            LigneExiste(QStringLiteral("Impoper"), QStringLiteral("Cpte"), Code));
+}
+
+void w_SupprimeCpte(int Code) {
+    TableCompte& c = CompteExistant(Code, "w_SupprimeCpte");
+    if (w_CpteUtilise(Code))
+        ErreurInterneAbort(
+            kModule, QStringLiteral("w_SupprimeCpte"), 80,
+            QStringLiteral("Tentative de suppression (Compte.db) :\nSuppression impossible du "
+                           "compte %d\nCompte utilisé (contient des écritures actives ou non)"),
+            {Code});
+    c.Delete();
+}
+
+bool w_CpteVerrouille(int Code) {
+    return CompteExistant(Code, "w_CpteVerrouille").Verrouille->AsInteger() >= 1;
 }
