@@ -1,0 +1,33 @@
+#include "libs/LibPaimnt.h"
+
+#include "data/Compteurs.h"
+#include "data/DmPaiement.h"
+#include "db/FrenchText.h"
+#include "libs/OutilsLib.h"
+
+bool w_RechPaiementCode(int Code) {
+    CreeDmPaiement();
+    return RechParCode(dmPaiement->tPaiement, Code);
+}
+
+bool w_RechPaiementLib(const QString& Lib) {
+    CreeDmPaiement();
+    return RechSurIndex(dmPaiement->tPaiement, QStringLiteral("I_Lib"), Lib);
+}
+
+bool w_RechPaiementAbrev(const QString& Abrev) {
+    CreeDmPaiement();
+    return RechSurIndex(dmPaiement->tPaiement, QStringLiteral("I_Abrev"), db::FrenchUpper(Abrev));
+}
+
+bool w_RechPaiementAbrevLib(const QString& Texte) {
+    return w_RechPaiementLib(Texte) || w_RechPaiementAbrev(Texte);
+}
+
+int w_NouvCodePaiement(int Force) {
+    return NouvCode(Compteur::Paiement, Force);
+}
+
+bool w_PaiementChqAuto(const QString& Lib, int Carnet) {
+    return w_RechPaiementLib(Lib) && dmPaiement->tPaiement.Chqauto->AsString() == QString::number(Carnet);
+}
