@@ -1,0 +1,180 @@
+#include "ecri/LibEch.h"
+
+#include "data/Compteurs.h"
+#include "data/DataModule.h"
+#include "data/DmEcheanc.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "dossier/DmDossier.h"
+#include "dossier/PrefDossier.h"
+#include "ecri/EcriOper.h"
+#include "ecri/EcriPlan.h"
+#include "libs/OutilsLib.h"
+#include "services/Dates.h"
+#include "services/MsgDlg.h"
+#include "services/Outils.h"
+
+#include <QList>
+#include <QScopeGuard>
+
+#include <stdexcept>
+
+namespace {
+
+TdmDossier& DossierOuvert() {
+    if (!dmDossier || !dmDossier->Prefs)
+        throw std::logic_error("the schedule needs an open dossier");
+    return *dmDossier;
+}
+
+// The step from one due date to the next, as (count, unit) of AjouteDate.
+struct Pas {
+    int nombre;
+    int unite;
+};
+
+std::optional<Pas> PasPeriode(int Period) {
+    constexpr int jours = 0, mois = 1, annees = 3;
+    switch (Period) {
+    case 1:
+        return Pas{1, jours};
+    case 2:
+        return Pas{7, jours};
+    case 3:
+        return Pas{14, jours};
+    case 4:
+        return Pas{1, mois};
+    case 5:
+        return Pas{2, mois};
+    case 6:
+        return Pas{3, mois};
+    case 7:
+        return Pas{6, mois};
+    case 8:
+        return Pas{1, annees};
+    case 9:
+        return Pas{4, mois};
+    default:
+        return std::nullopt;
+    }
+}
+
+// The codes of the rows of a one-column query, read before the caller changes any of them.
+QList<int> LitCodes(db::Query& requete) {
+    QList<int> codes;
+    requete.Open();
+    const auto ferme = qScopeGuard([&requete] { requete.Close(); });
+    for (requete.First(); !requete.Eof(); requete.Next())
+        codes << requete.FieldByName(QStringLiteral("Code")).AsInteger();
+    return codes;
+}
+
+void SaisitAutoEcheance(TEcriPlan& Plan, int Code) {
+    Plan.SupprimeVentilationTmp();
+    Plan.Charge(Code);
+    TEcriOper oper;
+    oper.CopieEcri(Plan);
+    // Dated on the due date, effective, not deferred and not reconciled.
+    oper.Etat = QStringLiteral("E");
+    oper.Dtdeb.reset();
+    oper.Dtpoint.reset();
+    oper.DtpointD.reset();
+    oper.DtpointC.reset();
+    Plan.SaisitEcheance(oper);
+}
+
+} // namespace
+
+int w_NouvCodeEcheanc() {
+    return NouvCode(Compteur::Echeanc);
+}
+
+bool w_CalcProchaineEcheance(int Period, std::optional<int> Nbech, std::optional<QDate> Dtfin,
+                             const QDate& DtEch, QDate& Prochaine) {
+    const std::optional<Pas> pas = PasPeriode(Period);
+    if (!pas || (Nbech && *Nbech <= 0))
+        return false;
+    Prochaine = AjouteDate(pas->nombre, pas->unite, DtEch);
+    return !Dtfin || *Dtfin >= Prochaine;
+}
+
+QDate DateLimiteEcheance() {
+    const TPrefDossier& prefs = *DossierOuvert().Prefs;
+    return Aujourdhui().addDays(prefs.EcheancRappel ? prefs.EcheancNbJours : 0);
+}
+
+void w_ActiveEcheances() {
+    Sablier(true);
+    const auto sablier = qScopeGuard([] { Sablier(false); });
+    CreeDmEcheanc();
+
+    db::Query aActiver;
+    DefinitRequete(aActiver, {"select Code from Echeanc", "where Etat = 'F' and Dtech <= :Limite"});
+    aActiver.ParamByName(QStringLiteral("Limite")).SetAsDate(DateLimiteEcheance());
+    const QList<int> codes = LitCodes(aActiver);
+
+    // A cursor of its own: the module's table keeps the order, filter and position a window gave it.
+    TableEcheanc t;
+    t.Open();
+    const auto ferme = qScopeGuard([&t] { t.Close(); });
+    db::Transaction transaction(t.GetDatabase());
+    for (int code : codes) {
+        if (!t.FindKey({code}))
+            continue;
+        t.Edit();
+        t.Etat->SetAsString(QStringLiteral("E"));
+        t.Post();
+    }
+    transaction.Commit();
+    dmEcheanc->tEcheanc.Refresh();
+}
+
+bool w_EcheancesEchues(bool AutomatiquesSeules) {
+    Sablier(true);
+    const auto sablier = qScopeGuard([] { Sablier(false); });
+    CreeDmEcheanc();
+    db::Query echues;
+    QStringList texte{"select Code from Echeanc", "where Etat = 'E'"};
+    if (AutomatiquesSeules)
+        texte << "and AutoSai = 'O'";
+    DefinitRequete(echues, texte);
+    return !LitCodes(echues).isEmpty();
+}
+
+void w_SaisieAutoEcheances() {
+    CreeDmEcheanc();
+    Sablier(true);
+    const auto sablier = qScopeGuard([] { Sablier(false); });
+    // The occurrences due when the run starts: those it creates wait for the next run.
+    const QList<int> codes = LitCodes(dmEcheanc->qEchSaiAuto);
+    TEcriPlan plan;
+    for (int code : codes) {
+        // One occurrence, from its loading to its next occurrence, is one unit of work.
+        db::Transaction transaction(dmEcheanc->tEcheanc.GetDatabase());
+        SaisitAutoEcheance(plan, code);
+        transaction.Commit();
+    }
+}
+
+bool w_RechEcheancLib(const QString& Lib) {
+    CreeDmEcheanc();
+    return RechSurIndex(dmEcheanc->tEcheanc, QStringLiteral("I_Lib"), Lib);
+}
+
+bool w_RechEcheancAbrev(const QString& Abrev) {
+    CreeDmEcheanc();
+    return RechSurIndex(dmEcheanc->tEcheanc, QStringLiteral("I_Abrev"), Abrev.toUpper());
+}
+
+void w_LibPeriod(int Period, QString& Lib) {
+    TableCodiv& codiv = DossierOuvert().tCodiv;
+    codiv.SetFiltered(false);
+    codiv.SetFilter(QString());
+    codiv.SetIndexName(QString());
+    if (codiv.FindKey({QStringLiteral("PER"), QString::number(Period)}))
+        Lib = codiv.Lib->AsString();
+    else
+        ErreurInterne(QStringLiteral("DmEch"), QStringLiteral("w_LibPeriod"), 359,
+                      QStringLiteral("Problème de recherche (Codiv.db):\nCode période %d non trouvé"),
+                      {Period});
+}
