@@ -65,6 +65,8 @@ public:
     void Refresh();
     // Called by the Database after a rollback: cancels a pending edit and re-reads the records.
     void ResyncAfterRollback();
+    // Called by the Database before it changes structures: ends statements left open for a walk.
+    virtual void ReleaseStatements() {}
 
     int FieldCount() const { return static_cast<int>(fields_.size()); }
     Field& Fields(int index) const;

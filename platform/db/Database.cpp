@@ -181,6 +181,7 @@ void Database::Impl::Disconnect() {
 }
 
 void Database::Impl::Reconnect(const QString& mainPath) {
+    ReleaseStatements();
     QStringList attached;
     for (const File& file : files) {
         if (file.schema != QLatin1String("main")) {
@@ -274,6 +275,7 @@ void Database::Impl::ConfigureSchema(const QString& schema) {
     }
     Exec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(sql::Quote(schema)));
     Exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(sql::Quote(schema)));
+    Exec(QStringLiteral("PRAGMA %1.cache_size=-16384").arg(sql::Quote(schema))); // 16 MiB of pages
 }
 
 void Database::Impl::ConfigurePending() {
@@ -486,6 +488,7 @@ void Database::Impl::Rebuild(const TableLocation& location, const QList<FieldDef
     const QList<FieldDef> oldFields = ReadFieldDefs(location);
     const QString schema = sql::Quote(location.schema);
     const QString work = sql::Quote(QStringLiteral("__rebuild"));
+    ReleaseStatements();
     Atomically([&] {
         Exec(QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(schema, work));
         Exec(QStringLiteral("CREATE TABLE %1.%2 (%3)").arg(schema, work, ColumnList(newFields)));
@@ -624,6 +627,12 @@ void Database::Impl::Touch(const QString& key) {
     ++tableGenerations[key];
 }
 
+void Database::Impl::ReleaseStatements() {
+    for (const OpenEntry& entry : open) {
+        entry.dataSet->ReleaseStatements();
+    }
+}
+
 void Database::Impl::AfterRollback() {
     TouchAll();
     std::vector<DataSet*> dataSets;
@@ -715,6 +724,7 @@ void Database::Rollback() {
     if (d->level == 0) {
         ThrowNoTransaction();
     }
+    d->ReleaseStatements();
     const bool sqliteEnded = d->aborted || sqlite3_get_autocommit(d->db);
     if (!sqliteEnded) {
         if (d->level == 1) {
@@ -803,6 +813,7 @@ void Database::CreateTable(const QString& table, const QList<FieldDef>& fields,
     location.schema = d->files[file].schema;
     location.name = BareTableName(table);
     location.key = QFileInfo(path).fileName().toLower() + u':' + location.name.toLower();
+    d->ReleaseStatements();
     d->Atomically([&] {
         if (existing.Valid()) {
             d->Exec(QStringLiteral("DROP TABLE %1").arg(existing.Qualified()));
@@ -814,6 +825,7 @@ void Database::CreateTable(const QString& table, const QList<FieldDef>& fields,
 }
 
 void Database::DropTable(const QString& table) {
+    d->ReleaseStatements();
     const TableLocation location = d->LocateAccessible(table);
     d->CheckNotOpen(location, table);
     d->Exec(QStringLiteral("DROP TABLE %1").arg(location.Qualified()));
@@ -821,6 +833,7 @@ void Database::DropTable(const QString& table) {
 }
 
 void Database::EmptyTable(const QString& table) {
+    d->ReleaseStatements();
     const TableLocation location = d->LocateAccessible(table);
     d->Exec(QStringLiteral("DELETE FROM %1").arg(location.Qualified()));
     d->Touch(location.key);
@@ -841,6 +854,7 @@ void Database::AddIndex(const QString& table, const IndexDef& index) {
     const QList<FieldDef> fields = d->ReadFieldDefs(location);
     CheckDefinitions(table, fields, {index});
     const bool primary = index.primary || index.name.isEmpty();
+    d->ReleaseStatements();
     d->Atomically([&] {
         d->Exec(QStringLiteral("DROP INDEX IF EXISTS %1.%2")
                     .arg(sql::Quote(location.schema),
@@ -851,6 +865,7 @@ void Database::AddIndex(const QString& table, const IndexDef& index) {
 }
 
 void Database::DropIndex(const QString& table, const QString& indexName) {
+    d->ReleaseStatements();
     const TableLocation location = d->LocateAccessible(table);
     d->CheckNotOpen(location, table);
     const QList<IndexDef> indexes = d->ReadIndexDefs(location);
@@ -868,6 +883,7 @@ void Database::DropIndex(const QString& table, const QString& indexName) {
 }
 
 void Database::RebuildIndexes(const QString& table) {
+    d->ReleaseStatements();
     const TableLocation location = d->LocateAccessible(table);
     d->CheckNotOpen(location, table);
     d->Exec(QStringLiteral("REINDEX %1").arg(location.Qualified()));
@@ -975,6 +991,7 @@ void Database::Protect(const QString& tableOrFile, const QString& password) {
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
     const QString schema = sql::Quote(location.schema);
     const QString protection = sql::Quote(kProtectionTable);
+    d->ReleaseStatements();
     d->Atomically([&] {
         d->Exec(QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(schema, protection));
         d->Exec(QStringLiteral("CREATE TABLE %1.%2 (salt BLOB NOT NULL, hash BLOB NOT NULL)")
@@ -989,6 +1006,7 @@ void Database::Protect(const QString& tableOrFile, const QString& password) {
 }
 
 void Database::Unprotect(const QString& tableOrFile) {
+    d->ReleaseStatements();
     const TableLocation location = d->LocateAccessible(TableOfProtectionTarget(*this, tableOrFile));
     d->Exec(QStringLiteral("DROP TABLE IF EXISTS %1.%2")
                 .arg(sql::Quote(location.schema), sql::Quote(kProtectionTable)));
@@ -1009,6 +1027,7 @@ void Database::Flush() {
 }
 
 int Database::ExecSQL(const QString& sqlText, const QVariantList& params) {
+    d->ReleaseStatements();
     const sql::PreparedText prepared = d->PrepareUserText(sqlText);
     sql::Statement statement(d->Prepare(prepared.text), true);
     statement.BindAll(params);

@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -96,8 +97,11 @@ struct Database::Impl {
     void Unregister(DataSet* dataSet);
     void Touch(const QString& key);
     void TouchAll() { ++globalGeneration; }
-    quint64 Generation(const QString& key) const { return globalGeneration + tableGenerations.value(key); }
+    // The change counter of a table; the reference stays valid while the Database lives.
+    const quint64& Counter(const QString& key) { return tableGenerations[key]; }
+    quint64 Generation(const quint64& counter) const { return globalGeneration + counter; }
     void AfterRollback();
+    void ReleaseStatements(); // before statements that drop tables or indexes
 
     Database& owner;
     QString folder;
@@ -110,7 +114,7 @@ struct Database::Impl {
     int level = 0;
     std::vector<OpenEntry> open;
     quint64 globalGeneration = 1;
-    QHash<QString, quint64> tableGenerations;
+    std::unordered_map<QString, quint64> tableGenerations; // node-based: counters do not move
     QString deniedTable;
     bool aborted = false;     // SQLite ended the transaction itself (after an I/O error)
     QStringList unconfigured; // schemas attached inside a transaction

@@ -296,7 +296,14 @@ QDateTime Field::AsDateTime() const {
 }
 
 QDate Field::AsDate() const {
-    return Conversion::ToDateTime(value_).date();
+    switch (value_.typeId()) {
+    case QMetaType::QDate:
+        return value_.toDate();
+    case QMetaType::QDateTime:
+        return value_.toDateTime().date();
+    default:
+        return Conversion::ToDateTime(value_).date();
+    }
 }
 
 void Field::Clear() {

@@ -51,7 +51,7 @@ public:
     void SetDisplayFormat(const QString& format) { displayFormat_ = format; }
 
     bool IsNull() const { return !value_.isValid(); }
-    QVariant Value() const { return value_; }
+    const QVariant& Value() const { return value_; }
 
     QString AsString() const;
     qint32 AsInteger() const;
@@ -79,6 +79,7 @@ public:
 
     // Used by the dataset to load the record without the edit checks.
     void LoadValue(const QVariant& value) { value_ = value; }
+    void LoadValue(QVariant&& value) { value_ = std::move(value); }
     void SetIndex(int index) { index_ = index; }
 
 private:

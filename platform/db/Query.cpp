@@ -291,6 +291,7 @@ void Query::FilterChanged() {
 void Query::ExecSQL() {
     ParseParams();
     Database::Impl& d = GetDatabase().impl();
+    d.ReleaseStatements();
     const sql::PreparedText prepared = d.PrepareUserText(parsedText_);
     sql::Statement statement(PrepareWithParams(d, prepared, params_, nullptr), true);
     statement.Run();

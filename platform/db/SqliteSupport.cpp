@@ -110,6 +110,28 @@ constexpr TypeName kTypeNames[] = {
     {FieldType::ParadoxOle, "OLE", " BLOB", true},
 };
 
+// "YYYY-MM-DD" (what Bind writes) read without the general date parser.
+QVariant ParseIsoDate(const char* text, int size) {
+    if (size >= 10 && text[4] == '-' && text[7] == '-') {
+        int digits[8];
+        const int at[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+        bool ok = true;
+        for (int i = 0; i < 8 && ok; ++i) {
+            digits[i] = text[at[i]] - '0';
+            ok = digits[i] >= 0 && digits[i] <= 9;
+        }
+        if (ok) {
+            const QDate date(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
+                             digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
+            if (date.isValid()) {
+                return date;
+            }
+        }
+    }
+    const QDate date = QDate::fromString(QString::fromUtf8(text, size).left(10), Qt::ISODate);
+    return date.isValid() ? QVariant(date) : QVariant();
+}
+
 } // namespace
 
 void RegisterTextRules(sqlite3* db) {
@@ -306,7 +328,8 @@ QVariant Column(sqlite3_stmt* stmt, int index, FieldType type) {
         break;
     case FieldType::Date:
         if (stored == SQLITE_TEXT) {
-            return QDate::fromString(ColumnText(stmt, index).left(10), Qt::ISODate);
+            return ParseIsoDate(reinterpret_cast<const char*>(sqlite3_column_text(stmt, index)),
+                                sqlite3_column_bytes(stmt, index));
         }
         break;
     case FieldType::Time:

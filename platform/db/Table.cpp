@@ -8,9 +8,30 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <unordered_set>
 
 namespace db {
+
+namespace {
+
+// True when the UTF-8 text is all ASCII and equal to the string (other text is decoded again).
+bool SameAsciiText(const QString& string, const char* text, int size) {
+    if (string.size() != size) {
+        return false;
+    }
+    const QChar* chars = string.constData();
+    for (int i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80 || chars[i].unicode() != byte) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 // The state of an open table: where it lives, its order, range and filter, and the rowids of the
 // records in cursor order.
@@ -37,16 +58,213 @@ struct Table::Cursor {
     bool filterActive = false;
 
     std::vector<qint64> rows;
+    quint64 rowsVersion = 0; // grows at every change of `rows`
     bool stale = true;
     quint64 seen = 0;
+    const quint64* counter = nullptr; // the table's change counter in the Database
 
+    // The records of a run of rows, read by one statement while walking.
+    static constexpr int kPageSize = 64;
+    struct Page {
+        int first = -1;
+        std::vector<std::vector<QVariant>> values;
+        quint64 generation = 0;
+        quint64 epoch = 0;
+        quint64 rowsVersion = 0;
+    } page;
+    int lastRow = -1;
+
+    // A walk in cursor order reads the records with one statement stepped along the rows.
+    sqlite3_stmt* stream = nullptr;
+    int streamRow = -1;
+    quint64 streamGeneration = 0;
+    quint64 streamEpoch = 0;
+    quint64 streamRowsVersion = 0;
+    bool streamAllowed = true; // not while OnFilterRecord filters
+
+    QString columnsSql;
     QString selectSql;
+    QString pageSql;
+
+    ~Cursor() { DropStream(); }
+
+    void DropStream() {
+        if (stream) {
+            sqlite3_finalize(stream);
+            stream = nullptr;
+        }
+        streamRow = -1;
+    }
+
+    void ReadValues(sqlite3_stmt* statement, int firstColumn, std::vector<QVariant>* into) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const int column = firstColumn + static_cast<int>(i);
+            if (!into) {
+                LoadColumn(*fields[i], statement, column);
+                continue;
+            }
+            (*into)[i] = sql::Column(statement, column, fields[i]->DataType());
+        }
+    }
+
+    // Loads the row from the walk's statement when the walk goes on from the row before;
+    // false when the row must be read otherwise.
+    bool StreamLoad(int row) {
+        if (stream && (streamGeneration != Generation() || streamEpoch != d->epoch ||
+                       streamRowsVersion != rowsVersion || row > streamRow + 1 || row < streamRow)) {
+            DropStream();
+        }
+        if (!stream) {
+            if (row != 0 || !streamAllowed) {
+                return false;
+            }
+            QVariantList params;
+            const QByteArray text = OrderedSelect(QStringLiteral("rowid,") + columnsSql, params).toUtf8();
+            if (sqlite3_prepare_v2(d->db, text.constData(), static_cast<int>(text.size()), &stream,
+                                   nullptr) != SQLITE_OK) {
+                DropStream(); // the page reads report what is wrong
+                return false;
+            }
+            for (int i = 0; i < params.size(); ++i) {
+                sql::Bind(stream, i + 1, params.at(i));
+            }
+            streamGeneration = Generation();
+            streamEpoch = d->epoch;
+            streamRowsVersion = rowsVersion;
+        }
+        if (row == streamRow) {
+            return false; // read again: the fields may hold edits
+        }
+        if (sqlite3_step(stream) != SQLITE_ROW ||
+            sqlite3_column_int64(stream, 0) != rows[static_cast<std::size_t>(row)]) {
+            DropStream();
+            return false;
+        }
+        ReadValues(stream, 1, nullptr);
+        streamRow = row;
+        if (row + 1 == static_cast<int>(rows.size())) {
+            DropStream(); // the walk is over
+        }
+        return true;
+    }
     QString keySql;
     QString insertSql;
     QString updateSql;
     QString deleteSql;
 
-    bool Current() const { return !stale && epoch == d->epoch && seen == d->Generation(location.key); }
+    quint64 Generation() const { return d->Generation(*counter); }
+    bool Current() const { return !stale && epoch == d->epoch && seen == Generation(); }
+
+    bool PageHolds(int row) const {
+        return page.first >= 0 && row >= page.first &&
+               row < page.first + static_cast<int>(page.values.size()) && page.generation == Generation() &&
+               page.epoch == d->epoch && page.rowsVersion == rowsVersion;
+    }
+
+    // The text of a column, sharing the previous value of that column when the bytes are the
+    // same (code columns repeat a few values).
+    // Loads one column into its field, leaving a field that already holds that value alone
+    // (consecutive records share most of their values).
+    void LoadColumn(Field& field, sqlite3_stmt* statement, int column) {
+        const FieldType type = field.DataType();
+        const QVariant& current = field.Value();
+        switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_NULL:
+            if (current.isValid()) {
+                field.LoadValue(QVariant());
+            }
+            return;
+        case SQLITE_INTEGER:
+            if (type == FieldType::Integer || type == FieldType::Smallint || type == FieldType::Word ||
+                type == FieldType::AutoInc) {
+                const int value = sqlite3_column_int(statement, column);
+                if (current.typeId() != QMetaType::Int ||
+                    *static_cast<const int*>(current.constData()) != value) {
+                    field.LoadValue(QVariant(value));
+                }
+                return;
+            }
+            break;
+        case SQLITE_FLOAT:
+            if (type == FieldType::Float || type == FieldType::Currency || type == FieldType::BCD) {
+                const double value = sqlite3_column_double(statement, column);
+                if (current.typeId() != QMetaType::Double ||
+                    *static_cast<const double*>(current.constData()) != value) {
+                    field.LoadValue(QVariant(value));
+                }
+                return;
+            }
+            break;
+        case SQLITE_TEXT:
+            if (type == FieldType::Date) {
+                QVariant value = sql::Column(statement, column, type);
+                if (current != value) {
+                    field.LoadValue(std::move(value));
+                }
+                return;
+            }
+            if (sql::IsTextType(type)) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+                const int size = sqlite3_column_bytes(statement, column);
+                if (current.typeId() != QMetaType::QString ||
+                    !SameAsciiText(*static_cast<const QString*>(current.constData()), text, size)) {
+                    field.LoadValue(QVariant(QString::fromUtf8(text, size)));
+                }
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        field.LoadValue(sql::Column(statement, column, type));
+    }
+
+    void FetchPage(int first) {
+        const int count = std::min(kPageSize, static_cast<int>(rows.size()) - first);
+        std::vector<std::pair<qint64, int>> places; // rowid -> place in the page, sorted by rowid
+        sql::Statement statement(d->Cached(pageSql));
+        for (int i = 0; i < kPageSize; ++i) {
+            if (i < count) {
+                const qint64 rowid = rows[static_cast<std::size_t>(first + i)];
+                sqlite3_bind_int64(statement.get(), i + 1, rowid);
+                places.emplace_back(rowid, i);
+            } else {
+                sqlite3_bind_null(statement.get(), i + 1);
+            }
+        }
+        std::sort(places.begin(), places.end());
+        page.values.resize(static_cast<std::size_t>(count));
+        for (auto& values : page.values) {
+            values.assign(fields.size(), QVariant());
+        }
+        while (statement.Step()) {
+            const qint64 rowid = statement.Int64(0);
+            auto place = std::lower_bound(places.begin(), places.end(), std::make_pair(rowid, -1));
+            for (; place != places.end() && place->first == rowid; ++place) {
+                ReadValues(statement.get(), 1, &page.values[static_cast<std::size_t>(place->second)]);
+            }
+        }
+        page.first = first;
+        page.generation = Generation();
+        page.epoch = d->epoch;
+        page.rowsVersion = rowsVersion;
+    }
+
+    void LoadRow(int row) {
+        if (StreamLoad(row)) {
+            lastRow = row;
+            return;
+        }
+        if (!PageHolds(row)) {
+            const bool backwards = lastRow >= 0 && row < lastRow;
+            FetchPage(backwards ? std::max(0, row - kPageSize + 1) : row);
+        }
+        const auto& values = page.values[static_cast<std::size_t>(row - page.first)];
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            fields[i]->LoadValue(values[i]);
+        }
+        lastRow = row;
+    }
 
     void Relocate(const QString& tableName) {
         location = d->LocateOrThrow(tableName);
@@ -65,7 +283,14 @@ struct Table::Cursor {
             assignments << QStringLiteral("%1=?%2").arg(column).arg(i + 1);
         }
         const QString table = location.Qualified();
+        columnsSql = columns.join(u',');
         selectSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1").arg(columns.join(u','), table);
+        QStringList pageSlots;
+        for (int i = 1; i <= kPageSize; ++i) {
+            pageSlots << QStringLiteral("?%1").arg(i);
+        }
+        pageSql = QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid IN (%3)")
+                      .arg(columns.join(u','), table, pageSlots.join(u','));
         insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                         .arg(table, columns.join(u','), placeholders.join(u','));
         updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
@@ -130,6 +355,23 @@ struct Table::Cursor {
         bound(rangeStart, descending ? "<=" : ">=");
         bound(rangeEnd, descending ? ">=" : "<=");
         return parts.join(QLatin1String(" AND "));
+    }
+
+    // The records of the cursor in its order: range and filter expression applied.
+    QString OrderedSelect(const QString& columns, QVariantList& params) const {
+        QStringList conditions;
+        if (ranged) {
+            conditions << RangeCondition(params);
+        }
+        if (filterActive && !filter.where.isEmpty()) {
+            conditions << filter.where;
+            params << filter.params;
+        }
+        QString select = QStringLiteral("SELECT %1 FROM %2").arg(columns, location.Qualified());
+        if (!conditions.isEmpty()) {
+            select += QLatin1String(" WHERE ") + conditions.join(QLatin1String(" AND "));
+        }
+        return select + QLatin1String(" ORDER BY ") + OrderClause();
     }
 
     QString OrderClause() const {
@@ -320,6 +562,7 @@ void Table::OpenCursor() {
     cursor->d = &cursor->database->impl();
     cursor->location = cursor->d->LocateAccessible(tableName_);
     cursor->epoch = cursor->d->epoch;
+    cursor->counter = &cursor->d->Counter(cursor->location.key);
     cursor->d->Register(this, cursor->location.key, exclusive_);
     try {
         cursor->defs = cursor->d->ReadFieldDefs(cursor->location);
@@ -362,21 +605,9 @@ int Table::RowCount() {
     if (c.epoch != c.d->epoch) {
         c.Relocate(tableName_);
     }
-    const quint64 generation = c.d->Generation(c.location.key);
-    QStringList conditions;
+    const quint64 generation = c.Generation();
     QVariantList params;
-    if (c.ranged) {
-        conditions << c.RangeCondition(params);
-    }
-    if (c.filterActive && !c.filter.where.isEmpty()) {
-        conditions << c.filter.where;
-        params << c.filter.params;
-    }
-    QString select = QStringLiteral("SELECT rowid FROM %1").arg(c.location.Qualified());
-    if (!conditions.isEmpty()) {
-        select += QLatin1String(" WHERE ") + conditions.join(QLatin1String(" AND "));
-    }
-    select += QLatin1String(" ORDER BY ") + c.OrderClause();
+    const QString select = c.OrderedSelect(QStringLiteral("rowid"), params);
     std::vector<qint64> rows;
     {
         sql::Statement statement(c.d->Cached(select));
@@ -404,13 +635,21 @@ int Table::RowCount() {
         rows = std::move(kept);
     }
     c.rows = std::move(rows);
+    ++c.rowsVersion;
     c.stale = false;
     c.seen = generation;
     return static_cast<int>(c.rows.size());
 }
 
 void Table::LoadRow(int row) {
-    cursor_->LoadRowid(cursor_->rows.at(static_cast<std::size_t>(row)));
+    cursor_->streamAllowed = !(Filtered() && OnFilterRecord);
+    cursor_->LoadRow(row);
+}
+
+void Table::ReleaseStatements() {
+    if (cursor_) {
+        cursor_->DropStream();
+    }
 }
 
 Bookmark Table::RowBookmark(int row) {
@@ -466,7 +705,7 @@ Bookmark Table::WriteRecord(bool inserting) {
         }
     }
     if (wasCurrent && !moves) {
-        c.seen = c.d->Generation(c.location.key);
+        c.seen = c.Generation();
     } else {
         c.stale = true;
     }
@@ -483,8 +722,9 @@ void Table::DeleteRecord(int row) {
     }
     c.d->Touch(c.location.key);
     c.rows.erase(c.rows.begin() + row);
+    ++c.rowsVersion;
     if (wasCurrent) {
-        c.seen = c.d->Generation(c.location.key);
+        c.seen = c.Generation();
     } else {
         c.stale = true;
     }

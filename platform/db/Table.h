@@ -40,6 +40,7 @@ public:
     void SetReadOnly(bool readOnly);
     bool ReadOnly() const { return readOnly_; }
     bool CanModify() const override;
+    void ReleaseStatements() override;
 
     // "" = the primary index (rowid order when the table has none). Changing the order keeps the
     // current record and drops the range.

@@ -255,3 +255,27 @@ TEST_F(CursorTest, ExclusiveOpenAndStructureChangesNeedTheTableFree) {
     OpenTable(a, "Compte");
     EXPECT_NE(a.FindField("X"), nullptr);
 }
+
+TEST_F(CursorTest, AWalkGoesOnAcrossWritesAndStructureChanges) {
+    db::Table t;
+    OpenTable(t, "Compte");
+    db::Table other;
+    OpenTable(other, "Compte");
+    QStringList seen;
+    for (t.First(); !t.Eof(); t.Next()) {
+        const int code = t.FieldByName("Code").AsInteger();
+        seen << QString::number(code);
+        if (code == 20) {
+            AddAccount(other, 25, "inséré"); // seen later in the walk
+        } else if (code == 30) {
+            Db().CreateTable("Temp", {{"X", FieldType::Integer, 0, false}}, {});
+            Db().DropTable("Temp");
+        } else if (code == 50) {
+            Db().ExecSQL("delete from Compte where Code = 60");
+        } else if (code == 70) {
+            db::Transaction undone(Db());
+            Db().ExecSQL("delete from Compte where Code = 80");
+        }
+    }
+    EXPECT_EQ(seen, (QStringList{"10", "20", "25", "30", "40", "50", "70", "80", "90"}));
+}
