@@ -45,14 +45,14 @@ TfOuvrDoss::TfOuvrDoss(QWidget* parent) : TfAncModale(parent) {
     lvDossiers->setObjectName(QStringLiteral("lvDossiers"));
     lvDossiers->setViewMode(QListView::IconMode);
     lvDossiers->setIconSize(QSize(32, 32));
-    lvDossiers->setGridSize(QSize(120, 72));
+    lvDossiers->setGridSize(QSize(150, 96));
     lvDossiers->setWordWrap(true);
     lvDossiers->setMovement(QListView::Static);
     lvDossiers->setResizeMode(QListView::Adjust);
     lvDossiers->setWrapping(true);
     lvDossiers->setSelectionMode(QAbstractItemView::SingleSelection);
     lvDossiers->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvDossiers->setMinimumSize(420, 220);
+    lvDossiers->setMinimumSize(480, 230);
 
     cbOuvrirAuto = new QCheckBox(
         QStringLiteral(
@@ -121,8 +121,10 @@ void TfOuvrDoss::RemplitListe(const QString& Rep) {
     std::sort(dossiers.begin(), dossiers.end(),
               [](const QString& a, const QString& b) { return db::FrenchCompare(a, b, false) < 0; });
     const QIcon image = ImageDossier();
-    for (const QString& dossier : dossiers)
-        new QListWidgetItem(image, dossier, lvDossiers);
+    for (const QString& dossier : dossiers) {
+        auto* element = new QListWidgetItem(image, dossier, lvDossiers);
+        element->setToolTip(dossier);
+    }
     lvDossiers->setFocus();
 }
 

@@ -252,6 +252,8 @@ TfPropDossier::TfPropDossier(QWidget* parent) : TfAncModale(parent) {
     for (QPushButton* bouton : {bOK, bAnnuler, bAide})
         boutons->addWidget(bouton);
 
+    // Wide enough for the longest label and for the information page, whichever page shows.
+    eLib->setMinimumWidth(eLib->fontMetrics().averageCharWidth() * 54);
     auto* disposition = new QVBoxLayout(this);
     disposition->addWidget(pcDossier, 1);
     disposition->addLayout(boutons);
