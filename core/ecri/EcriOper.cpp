@@ -1,0 +1,100 @@
+#include "ecri/EcriOper.h"
+
+#include "data/DmCompte.h"
+#include "data/DmEcri.h"
+#include "dossier/DmDossier.h"
+#include "dossier/PrefDossier.h"
+#include "ecri/DevelopLibelle.h"
+#include "libs/LibCpte.h"
+#include "libs/LibPaimnt.h"
+#include "services/Dates.h"
+#include "services/MsgDlg.h"
+
+namespace {
+
+const QString kEffective = QStringLiteral("E");
+const QString kDifferee = QStringLiteral("D");
+
+double Signe(const QString& sens) {
+    return sens == QLatin1String("D") ? -1 : 1;
+}
+
+} // namespace
+
+TEcriOper::TEcriOper(int Code) : TEcri(SansChargement{}) {
+    Demarre(Code);
+}
+
+void TEcriOper::Initialise() {
+    TEcri::Initialise();
+    Dt = Aujourdhui();
+    Genre = QStringLiteral("O");
+    Type = QStringLiteral("N");
+    Etat = kEffective;
+    Devise.clear();
+    Sens = QStringLiteral("D");
+}
+
+void TEcriOper::Enregistre() {
+    const auto restaure = Memento();
+    try {
+        ChqAuto1 = w_PaiementChqAuto(Paimnt, 1);
+        ChqAuto2 = w_PaiementChqAuto(Paimnt, 2);
+        if (ChqAuto1 || ChqAuto2) {
+            // A transfer's cheque is drawn on its debit account.
+            const int compte = Type == QLatin1String("V") ? CpteD : Cpte;
+            if (!w_RechCpteCode(compte))
+                ErreurInterneAbort(
+                    QStringLiteral("DmEcrit"), QStringLiteral("TEcriOper.Enregistre (n°chq auto)"), 10,
+                    QStringLiteral("Problème de recherche (Compte.db):\nCompte %d non trouvé"), {compte});
+            const TableCompte& c = dmCompte->tCpte;
+            w_LibCheque(dmDossier->Prefs->ChqFormat,
+                        ChqAuto1 ? c.Numchq1->AsInteger() : c.Numchq2->AsInteger(), Paimnt);
+        }
+        Nature = w_DevelopLibelle(Nature, Tiers, Dt);
+        TEcri::Enregistre();
+    } catch (...) {
+        restaure();
+        throw;
+    }
+}
+
+void TEcriOper::AvantModifEcri() {
+    const TableEcri& e = dmEcri->tEcri;
+    // Only register operations count in the balances.
+    if (e.Genre->AsString() != QLatin1String("O"))
+        return;
+    const QString etat = e.Etat->AsString();
+    const double s = Signe(e.Sens->AsString()) * e.Mt->AsFloat();
+    const int compte = e.Cpte->AsInteger();
+    const QDateTime maintenant = MaintenantDossier();
+    if (etat == kEffective) {
+        const double bqe = e.Dtpoint->IsNull() ? 0 : -s;
+        w_MajSoldeCpte(compte, -1, 0, -s, bqe, -s, maintenant, 0, 0, QDateTime());
+    } else if (etat == kDifferee) {
+        w_MajSoldeCpte(compte, -1, 0, 0, 0, -s, maintenant, 0, 0, QDateTime());
+    }
+}
+
+void TEcriOper::AvantDeleteEcri() {
+    AvantModifEcri();
+}
+
+void TEcriOper::ApresPostEcri() {
+    if (Genre != QLatin1String("O"))
+        return;
+    const double s = Signe(Sens) * Mt;
+    // The cheque is consumed once, by the row that draws it (a transfer's debit row).
+    const bool tireur = Type != QLatin1String("V") || Sens == QLatin1String("D");
+    const int c1 = tireur && ChqAuto1 ? 1 : 0;
+    const int c2 = tireur && ChqAuto2 ? 1 : 0;
+    const QDateTime maintenant = MaintenantDossier();
+    if (Etat == kEffective) {
+        const QDateTime pointage = Dtpoint ? QDateTime(*Dtpoint, QTime(0, 0)) : QDateTime();
+        w_MajSoldeCpte(Cpte, 1, 0, s, Dtpoint ? s : 0, s, maintenant, c1, c2, pointage);
+    } else if (Etat == kDifferee) {
+        w_MajSoldeCpte(Cpte, 1, 0, 0, 0, s, maintenant, c1, c2, QDateTime());
+    } else if (c1 || c2) {
+        w_MajSoldeCpte(Cpte, 0, 0, 0, 0, 0, QDateTime(), c1, c2, QDateTime());
+    }
+}
