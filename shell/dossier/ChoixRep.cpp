@@ -43,7 +43,7 @@ TfChoixRep::TfChoixRep(QWidget* parent) : TfAncModale(parent) {
     DirTree1->SetGoBelowRecycleBin(true);
     DirTree1->SetReadOnStart(true);
     DirTree1->SetFastLoad(true);
-    DirTree1->setMinimumSize(320, 280);
+    DirTree1->setMinimumSize(360, 300);
     DirTree1->OnAddDir = [this](const QString& chemin, bool& ajoute) { DirTree1AddDir(chemin, ajoute); };
     DirTree1->OnChange = [this](QTreeWidgetItem*) { DirTree1Change(); };
 
@@ -52,6 +52,10 @@ TfChoixRep::TfChoixRep(QWidget* parent) : TfAncModale(parent) {
     lRep = new QLabel(this);
     lRep->setObjectName(QStringLiteral("lRep"));
     lRep->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The window keeps its size: a long path goes on over the next line.
+    lRep->setWordWrap(true);
+    lRep->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lRep->setMinimumHeight(2 * lRep->fontMetrics().lineSpacing());
 
     bOK = new QPushButton(QStringLiteral("OK"), this);
     bOK->setObjectName(QStringLiteral("bOK"));
@@ -82,6 +86,7 @@ TfChoixRep::TfChoixRep(QWidget* parent) : TfAncModale(parent) {
     disposition->addWidget(consigne);
     disposition->addLayout(milieu, 1);
     disposition->addLayout(ligneRep);
+    disposition->setSizeConstraint(QLayout::SetFixedSize);
 
     setTabOrder(DirTree1, bOK);
     setTabOrder(bOK, bAnnuler);
@@ -140,6 +145,7 @@ void TfChoixRep::bCreerClick() {
     saisie.setLabelText(QStringLiteral("&Répertoire à créer:"));
     saisie.setOkButtonText(QStringLiteral("OK"));
     saisie.setCancelButtonText(QStringLiteral("Annuler"));
+    saisie.setMinimumWidth(420);
     const QString courant = DirTree1->Directory();
     saisie.setTextValue(QFileInfo(courant).isDir() ? courant : QString());
     if (saisie.exec() != QDialog::Accepted)

@@ -73,7 +73,10 @@ int main(int argc, char** argv) {
         dialogue = std::make_unique<TfChgPasse>();
     } else if (fenetre == QLatin1String("choixrep")) {
         auto* choix = new TfChoixRep;
-        choix->DirTree1->SetDirectory(racine.path());
+        const QString profond = racine.path() + QStringLiteral("/Documents personnels/Comptes de la famille/"
+                                                               "Archives des années précédentes/2019-2023");
+        QDir().mkpath(profond);
+        choix->DirTree1->SetDirectory(profond);
         dialogue.reset(choix);
     } else {
         std::fprintf(stderr, "fenêtre inconnue\n");
