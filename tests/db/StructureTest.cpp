@@ -180,3 +180,25 @@ TEST_F(DbTest, RestructuringKeepsTheRows) {
     EXPECT_EQ(Column(t, "Decimales"), (QStringList{"2", ""})); // "x" is no number: Null
     EXPECT_EQ(Column(t, "Symb"), (QStringList{"EUR", "Yen"}));
 }
+
+TEST_F(DbTest, IndexesCanBeReplacedDroppedAndRefusedOnDuplicates) {
+    CreateAccounts();
+    Db().ExecSQL("insert into Compte (Code, Lib) values (1, 'Banque'), (2, 'Banque')");
+    // A unique index over duplicate values is refused and the table keeps its indexes.
+    ExpectEngineError(db::ErrorCode::KeyViolation,
+                      [&] { Db().AddIndex("Compte", {.name = "I_Lib", .fields = {"Lib"}, .unique = true}); });
+    EXPECT_EQ(Db().IndexDefs("Compte").size(), 2);
+    // A new primary index replaces the old one.
+    Db().AddIndex("Compte", {.name = "", .fields = {"Lib", "Code"}, .primary = true});
+    EXPECT_EQ(Db().IndexDefs("Compte").first(),
+              (IndexDef{.name = "", .fields = {"Lib", "Code"}, .primary = true, .unique = true}));
+    Db().DropIndex("Compte", "I_Lib");
+    ExpectEngineError(db::ErrorCode::IndexNotFound, [&] { Db().DropIndex("Compte", "I_Lib"); });
+    Db().DropIndex("Compte", "");
+    EXPECT_TRUE(Db().IndexDefs("Compte").isEmpty());
+    db::Table t;
+    OpenTable(t, "Compte"); // no index: rowid order
+    EXPECT_EQ(Column(t, "Code"), (QStringList{"1", "2"}));
+    ExpectEngineError(db::ErrorCode::IndexNotFound, [&] { t.FindKey({1}); });
+    ExpectEngineError(db::ErrorCode::IndexNotFound, [&] { t.SetIndexName("I_Absent"); });
+}
