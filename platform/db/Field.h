@@ -46,7 +46,7 @@ public:
     bool Calculated() const { return calculated_; }
     int Index() const { return index_; } // position in the dataset's field list
 
-    // Kept for display code (a Delphi-style format such as "###,##0.00").
+    // Kept for display code (a format such as "###,##0.00").
     const QString& DisplayFormat() const { return displayFormat_; }
     void SetDisplayFormat(const QString& format) { displayFormat_ = format; }
 
