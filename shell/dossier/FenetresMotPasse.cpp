@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QShowEvent>
@@ -161,13 +162,16 @@ void TfChgPasse::showEvent(QShowEvent* evenement) {
     TfAncModale::showEvent(evenement);
     if (evenement->spontaneous())
         return;
-    SignaleErreurs(this, [this] {
+    // Without its dossier the window is abandoned.
+    const bool pret = SignaleErreurs(this, [this] {
         const bool protege = w_DossierAMotPasse(
             DossierOuvert(kModule, QStringLiteral("FormShow")).tDossier.Motpasse->AsString());
         lAncienMotPasse->setEnabled(protege);
         eAncienMotPasse->setEnabled(protege);
         (protege ? eAncienMotPasse : eNouvMotPasse)->setFocus();
     });
+    if (!pret)
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 void TfChgPasse::bOKClick() {

@@ -202,6 +202,15 @@ private slots:
         QCOMPARE(MotPasseStocke(), stocke);
     }
 
+    void sansDossier() {
+        TfChgPasse fenetre;
+        fenetre.show();
+        QCOMPARE(env_->erreursInternes.size(), 1);
+        QVERIFY(env_->erreursInternes.first().contains("Dossier non ouvert"));
+        QTRY_VERIFY(!fenetre.isVisible());
+        QCOMPARE(fenetre.result(), int(QDialog::Rejected));
+    }
+
     // The new password is on disk once the window closes: another opening asks for it.
     void ecritSurLeDisque() {
         w_OuvreDossier(dossier_, true);

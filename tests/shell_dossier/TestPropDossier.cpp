@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBrowser>
 
 namespace {
 
@@ -45,6 +46,21 @@ void ModifieFiche(const QVariantMap& valeurs) {
 QVariant ValeurFiche(const QString& champ) {
     dmDossier->tDossier.First();
     return dmDossier->tDossier.FieldByName(champ).Value();
+}
+
+QString PageAffichee() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("fAide") && w->isVisible())
+            return w->findChild<QTextBrowser*>()->source().fileName();
+    }
+    return QString();
+}
+
+void FermeAide() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("fAide"))
+            w->close();
+    }
 }
 
 bool AFocus(const QWidget* w) {
@@ -346,6 +362,30 @@ private slots:
         QVERIFY(env.erreursInternes.first().contains("TfPropDossier.FormShow"));
         QTRY_VERIFY(!fenetre.isVisible());
         QCOMPARE(fenetre.result(), int(QDialog::Rejected));
+    }
+
+    // F1 and the help button open the page of the window's mode.
+    void aide_data() {
+        QTest::addColumn<bool>("creation");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("nouveau dossier") << true << "Doss_creation.htm";
+        QTest::newRow("propriétés") << false << "Doss_prop.htm";
+    }
+    void aide() {
+        QFETCH(bool, creation);
+        QFETCH(QString, page);
+        if (!creation)
+            w_OuvreDossier(CopieDossier(modele_, env_->Racine(), "Jeanne Martin.vqw"), true);
+        TfPropDossier fenetre;
+        fenetre.ModeCreation = creation;
+        Montre(fenetre);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QCOMPARE(PageAffichee(), page);
+        FermeAide();
+        fenetre.bAide->click();
+        QCOMPARE(PageAffichee(), page);
+        FermeAide();
+        QVERIFY(env_->boites.isEmpty());
     }
 
     // The information page: usage times from the stored total and the current session, the last
