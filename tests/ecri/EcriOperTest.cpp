@@ -191,6 +191,18 @@ TEST_F(ChequeTest, UnPaiementSansCarnetNeNumeroteRien) {
     EXPECT_EQ(Numeros(cpte), QList<int>({7, 8}));
 }
 
+TEST_F(ChequeTest, UnChequeSansCompteEstSignaleAvantToutEcriture) {
+    TEcriOper oper;
+    Oper(oper, 99, "D", 10);
+    oper.Paimnt = "Chèque carnet 2";
+    const QStringList champs = Champs(oper);
+    const auto avant = Contenu();
+    EXPECT_THROW(oper.Enregistre(), base::EAbort);
+    EXPECT_EQ(Etapes(), QStringList({"DmEcrit/TEcriOper.Enregistre (n°chq auto)/10"}));
+    EXPECT_EQ(Champs(oper), champs);
+    EXPECT_EQ(Contenu(), avant);
+}
+
 TEST_F(ChequeTest, LeChequeDUnVirementEstTireSurLeCompteDebite) {
     const int c1 = Compte("EUR", 0, 10, 20);
     const int c2 = Compte("EUR", 0, 30, 40);
