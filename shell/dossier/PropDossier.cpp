@@ -258,8 +258,9 @@ TfPropDossier::TfPropDossier(QWidget* parent) : TfAncModale(parent) {
     disposition->addWidget(pcDossier, 1);
     disposition->addLayout(boutons);
 
-    QWidget* ordre[] = {pcDossier, eNom,   ePrenom, eLib, cbDvse, eAdr1,    eAdr2, eAdr3,
-                        eCp,       eVille, eTel,    mRmq, bOK,    bAnnuler, bAide};
+    // The page tabs come first by creation; naming them here would pull the pages' fields along.
+    QWidget* ordre[] = {eNom, ePrenom, eLib, cbDvse, eAdr1, eAdr2,    eAdr3,
+                        eCp,  eVille,  eTel, mRmq,   bOK,   bAnnuler, bAide};
     for (size_t i = 1; i < std::size(ordre); ++i)
         setTabOrder(ordre[i - 1], ordre[i]);
 

@@ -364,6 +364,25 @@ private slots:
         QCOMPARE(fenetre.result(), int(QDialog::Rejected));
     }
 
+    // Tab walks the general page in reading order, then the buttons and the page tabs.
+    void ordreDeTabulation() {
+        TfPropDossier fenetre;
+        fenetre.ModeCreation = true;
+        Montre(fenetre);
+        QTRY_VERIFY(AFocus(fenetre.eNom));
+        QStringList ordre;
+        for (int i = 0; i < 15; ++i) {
+            QWidget* w = QApplication::focusWidget();
+            // The parts that Qt makes inside a widget stand for it.
+            while (w && (w->objectName().isEmpty() || w->objectName().startsWith("qt_")))
+                w = w->parentWidget();
+            ordre << (w ? w->objectName() : QString());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(ordre, (QStringList{"eNom", "ePrenom", "eLib", "cbDvse", "eAdr1", "eAdr2", "eAdr3", "eCp",
+                                     "eVille", "eTel", "bOK", "bAnnuler", "bAide", "pcDossier", "eNom"}));
+    }
+
     // F1 and the help button open the page of the window's mode.
     void aide_data() {
         QTest::addColumn<bool>("creation");
