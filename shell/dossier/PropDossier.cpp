@@ -16,6 +16,7 @@
 #include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
+#include "services/Sons.h"
 #include "services/WaitDlg.h"
 
 #include <QComboBox>
@@ -41,6 +42,7 @@ const QString kModule = QStringLiteral("PropDossier");
 const QString kFormatDate = QStringLiteral("dd/MM/yyyy");
 const QString kFormatHeure = QStringLiteral("HH:mm:ss");
 constexpr int kImageGeneral = 3, kImageProprietes = 4, kImageNotes = 18;
+constexpr int kSonChangementPage = 3;
 
 QIcon ImageBouton(int index) {
     const TdmLdgrRes* ressources = dmLdgrRes();
@@ -338,6 +340,7 @@ void TfPropDossier::cbDvseExit() {
 }
 
 void TfPropDossier::pcDossierChange(int page) {
+    w_JoueSon(kSonChangementPage);
     if (page == pcDossier->indexOf(tsDetails) && StatsAFaire)
         RemplitInformations();
 }

@@ -5,6 +5,8 @@
 #include "dossier/CreeDossier.h"
 #include "dossier/DmDossier.h"
 #include "dossier/OuvreDossier.h"
+#include "dossier/PrefDossier.h"
+#include "services/Sons.h"
 #include "services/WaitDlg.h"
 
 #include <QCheckBox>
@@ -362,6 +364,22 @@ private slots:
         QVERIFY(env.erreursInternes.first().contains("TfPropDossier.FormShow"));
         QTRY_VERIFY(!fenetre.isVisible());
         QCOMPARE(fenetre.result(), int(QDialog::Rejected));
+    }
+
+    // Each change of page plays the dossier's page sound; showing the window plays none.
+    void sonDuChangementDePage() {
+        w_OuvreDossier(CopieDossier(modele_, env_->Racine(), "Jeanne Martin.vqw"), true);
+        dmDossier->Prefs->SonActiver = true;
+        dmDossier->Prefs->Sons[3] = "Media\\page.wav";
+        QStringList joues;
+        const LecteurSon standard = DefinitLecteurSon([&joues](const QString& fichier) { joues << fichier; });
+        TfPropDossier fenetre;
+        Montre(fenetre);
+        QCOMPARE(joues, QStringList{});
+        fenetre.pcDossier->setCurrentWidget(fenetre.tsNotes);
+        fenetre.pcDossier->setCurrentWidget(fenetre.tsGeneral);
+        DefinitLecteurSon(standard);
+        QCOMPARE(joues, QStringList(2, RepApplication() + "/Media/page.wav"));
     }
 
     // Tab walks the general page in reading order, then the buttons and the page tabs.
