@@ -1,0 +1,133 @@
+#include "GestCpte.h"
+
+#include "dossier/Devises.h"
+#include "dossier/DmDossier.h"
+#include "dossier/PrefDossier.h"
+#include "grid/KlevDBGrid.h"
+#include "services/Globals.h"
+#include "services/LdgrRes.h"
+#include "services/MsgDlg.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMdiSubWindow>
+
+namespace {
+
+constexpr int kImageGestionnaire = 20;
+
+// The balances shown, each with the stored balance it converts.
+const std::pair<const char*, const char*> kSoldes[] = {
+    {"SoldeReelAff", "Soldereel"}, {"SoldeBqeAff", "Soldebqe"}, {"SoldeDiffAff", "Soldediff"}};
+
+} // namespace
+
+TfGestCpte::TfGestCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
+    setObjectName(QStringLiteral("fGestCpte"));
+    Tag = 1;
+    setWindowTitle(QStringLiteral("Gestionnaire de comptes"));
+    lTitre->setText(QStringLiteral("Gestionnaire de comptes"));
+    if (dmLdgrRes() && kImageGestionnaire < dmLdgrRes()->ilBoutons.size())
+        setWindowIcon(dmLdgrRes()->ilBoutons.at(kImageGestionnaire));
+
+    tCpte.SetIndexName(QStringLiteral("I_Lib"));
+    for (const auto& [affiche, stocke] : kSoldes)
+        tCpte.AddCalculatedField(QLatin1String(affiche), db::FieldType::Float);
+    tCpte.OnCalcFields = [this](db::DataSet&) { tCpteCalcFields(); };
+
+    sdbgCpte = new TKlevDBGrid(this);
+    sdbgCpte->setObjectName(QStringLiteral("sdbgCpte"));
+    sdbgCpte->SetOptions(TKlevDBGrid::dgTitles | TKlevDBGrid::dgColLines | TKlevDBGrid::dgRowSelect);
+    const Qt::Alignment aDroite = Qt::AlignRight | Qt::AlignVCenter;
+    sdbgCpte->AddColumn(QStringLiteral("Lib"), QStringLiteral("Libellé"), 185);
+    sdbgCpte->AddColumn(QStringLiteral("Abrev"), QStringLiteral("Abréviation"), 70);
+    sdbgCpte->AddColumn(QStringLiteral("SoldeReelAff"), QStringLiteral("Solde réel"), 75, aDroite);
+    sdbgCpte->AddColumn(QStringLiteral("SoldeBqeAff"), QStringLiteral("Solde banque"), 75, aDroite);
+    sdbgCpte->AddColumn(QStringLiteral("SoldeDiffAff"), QStringLiteral("Solde différé"), 75, aDroite);
+    sdbgCpte->SetDataSet(&tCpte);
+    layout()->addWidget(sdbgCpte);
+
+    SousFenetre()->show();
+}
+
+TfGestCpte::~TfGestCpte() {
+    if (fGestCpte == this)
+        fGestCpte = nullptr;
+}
+
+TKlevDBGrid* TfGestCpte::GetGrille(int) const {
+    return sdbgCpte;
+}
+
+void TfGestCpte::FiltreComptes() {
+    tCpte.Close();
+    QString filtre = QStringLiteral("Type = 'B'");
+    if (dmDossier && dmDossier->Prefs && !dmDossier->Prefs->GestCptesAffCptesVerr)
+        filtre += QStringLiteral(" and Verrouille = 0");
+    tCpte.SetFilter(filtre);
+    tCpte.SetFiltered(true);
+    ChargeFormats();
+    tCpte.Open();
+}
+
+void TfGestCpte::ChargeFormats() {
+    deviseDossier_ = w_DeviseDossier();
+    jour_ = QDate::currentDate();
+    const QString format = dmDossier ? dmDossier->FormatMontantDossier : QString();
+    for (const auto& [affiche, stocke] : kSoldes)
+        tCpte.FieldByName(QLatin1String(affiche)).SetDisplayFormat(format);
+}
+
+// Each balance in the dossier's currency at today's rate; no value when the rate is missing.
+void TfGestCpte::tCpteCalcFields() {
+    const std::optional<double> taux = w_TauxChangeAffichage(tCpte.Devise->AsString(), deviseDossier_, jour_);
+    for (const auto& [affiche, stocke] : kSoldes) {
+        db::Field& champ = tCpte.FieldByName(QLatin1String(affiche));
+        if (taux)
+            champ.SetAsFloat(tCpte.FieldByName(QLatin1String(stocke)).AsFloat() * *taux);
+        else
+            champ.Clear();
+    }
+}
+
+void TfGestCpte::FormShow() {
+    TfAncMDI::FormShow();
+    FiltreComptes();
+    SousFenetre()->move(0, 0);
+    AppliqueOptionsAff();
+}
+
+void TfGestCpte::FormActivate() {
+    TfAncMDI::FormActivate();
+    if (QWidget* principale = FenetrePrincipale()) {
+        if (auto* action = principale->findChild<QAction*>(QStringLiteral("aAffichageGestCptes")))
+            action->setChecked(true);
+    }
+}
+
+void TfGestCpte::ActualiseFenetre() {
+    TfAncMDI::ActualiseFenetre();
+    if (!tCpte.Active())
+        return;
+    ChargeFormats();
+    tCpte.Refresh();
+}
+
+void TfGestCpte::FormDestroy() {
+    TfAncMDI::FormDestroy();
+    tCpte.Close();
+}
+
+void TfGestCpte::closeEvent(QCloseEvent* evenement) {
+    TfAncMDI::closeEvent(evenement);
+    evenement->ignore();
+    if (MsgQuestion(this,
+                    QStringLiteral("La fermeture du gestionnaire de comptes va entrainer la fermeture du "
+                                   "dossier.\r\r\nConfirmez-vous la fermeture du dossier ?")) == IDYES &&
+        FermeDossier)
+        // Closing the dossier frees this window: not from inside its own close handler.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), FermeDossier, Qt::QueuedConnection);
+}

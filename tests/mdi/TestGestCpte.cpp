@@ -1,0 +1,184 @@
+#include "../shell_dossier/Fixture.h"
+
+#include "GestCpte.h"
+#include "data/DataModule.h"
+#include "db/Table.h"
+#include "dossier/CreeDossier.h"
+#include "dossier/DmDossier.h"
+#include "dossier/OuvreDossier.h"
+#include "dossier/PrefDossier.h"
+#include "grid/KlevDBGrid.h"
+#include "ini/IniFile.h"
+#include "services/Refresh.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <memory>
+
+namespace {
+
+const QString kQuestionFermeture = QStringLiteral("La fermeture du gestionnaire de comptes va entrainer la "
+                                                  "fermeture du dossier.\r\r\nConfirmez-vous la fermeture du "
+                                                  "dossier ?");
+
+void AjouteCompte(int code, const QString& lib, const QString& type, int verrouille, const QString& devise,
+                  double soldeReel) {
+    db::Table t;
+    t.SetDatabaseName(dbnLedgora);
+    t.SetTableName(QStringLiteral("Compte"));
+    t.Open();
+    t.Append();
+    t.FieldByName(QStringLiteral("Code")).SetAsInteger(code);
+    t.FieldByName(QStringLiteral("Lib")).SetAsString(lib);
+    t.FieldByName(QStringLiteral("Abrev")).SetAsString(lib.left(3).toUpper());
+    t.FieldByName(QStringLiteral("Type")).SetAsString(type);
+    t.FieldByName(QStringLiteral("Verrouille")).SetAsInteger(verrouille);
+    t.FieldByName(QStringLiteral("Devise")).SetAsString(devise);
+    t.FieldByName(QStringLiteral("Soldereel")).SetAsFloat(soldeReel);
+    t.FieldByName(QStringLiteral("Soldebqe")).SetAsFloat(soldeReel / 2);
+    t.FieldByName(QStringLiteral("Soldediff")).SetAsFloat(0);
+    t.Post();
+}
+
+void AjouteCours(const QString& de, const QString& a, double cours) {
+    TableChangedv& t = dmDossier->tChangedv;
+    t.Append();
+    t.Devise1->SetAsString(de);
+    t.Devise2->SetAsString(a);
+    t.Dtmaj->SetAsDate(QDate(2000, 1, 1));
+    t.Cours->SetAsFloat(cours);
+    t.Post();
+}
+
+QStringList Colonne(const TfGestCpte& gestionnaire, int colonne) {
+    QStringList textes;
+    const grid::DataSetModel& modele = gestionnaire.sdbgCpte->Model();
+    for (int ligne = 0; ligne < modele.rowCount(); ++ligne)
+        textes << modele.CellText(ligne, colonne);
+    return textes;
+}
+
+} // namespace
+
+class TestGestCpte : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { PrepareApplication(); }
+
+    void init() {
+        env_ = std::make_unique<Environnement>();
+        principale_ = std::make_unique<QMainWindow>();
+        zone_ = new QMdiArea;
+        principale_->setCentralWidget(zone_);
+        principale_->resize(900, 700);
+        principale_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(principale_.get()));
+        DefinitFenetrePrincipale(principale_.get());
+        const QString rep = w_CreeDossier(QStringLiteral("Martin"), QStringLiteral("Jeanne"), {}, {}, {}, {},
+                                          {}, {}, {}, QStringLiteral("EUR"), {}, {});
+        QVERIFY(!rep.isEmpty());
+        w_OuvreDossier(rep, true);
+        AjouteCours(QStringLiteral("XTS"), QStringLiteral("EUR"), 0.5);
+        AjouteCompte(1, QStringLiteral("Zèbre"), QStringLiteral("B"), 0, QStringLiteral("EUR"), 1000.5);
+        AjouteCompte(2, QStringLiteral("Avoirs"), QStringLiteral("B"), 0, QStringLiteral("XTS"), 100);
+        AjouteCompte(3, QStringLiteral("Caisse"), QStringLiteral("B"), 1, QStringLiteral("EUR"), 10);
+        AjouteCompte(4, QStringLiteral("Actions"), QStringLiteral("P"), 0, QStringLiteral("EUR"), 5);
+    }
+
+    void cleanup() {
+        principale_.reset();
+        DefinitFenetrePrincipale(nullptr);
+        if (dmDossier)
+            w_FermeDossier();
+        env_.reset();
+    }
+
+    // The bank accounts by label, their balances in the dossier's currency and format; the locked
+    // ones only while the preferences show them.
+    void comptesBancairesParLibelle() {
+        auto* gestionnaire = new TfGestCpte(zone_);
+        QTRY_COMPARE(gestionnaire->sdbgCpte->Model().rowCount(), 3);
+        QCOMPARE(Colonne(*gestionnaire, 0), (QStringList{"Avoirs", "Caisse", "Zèbre"}));
+        QCOMPARE(Colonne(*gestionnaire, 1), (QStringList{"AVO", "CAI", "ZÈB"}));
+        QCOMPARE(Colonne(*gestionnaire, 2), (QStringList{"50,00", "10,00", "1\u00A0000,50"}));
+        QCOMPARE(Colonne(*gestionnaire, 3), (QStringList{"25,00", "5,00", "500,25"}));
+        QCOMPARE(gestionnaire->tCpte.RecordCount(), 3);
+        QCOMPARE(gestionnaire->tCpteCode->AsInteger(), 2);
+
+        gestionnaire->sdbgCpte->setCurrentIndex(gestionnaire->sdbgCpte->Model().index(2, 0));
+        QCOMPARE(gestionnaire->tCpteCode->AsInteger(), 1);
+
+        dmDossier->Prefs->GestCptesAffCptesVerr = false;
+        gestionnaire->FiltreComptes();
+        QTRY_COMPARE(Colonne(*gestionnaire, 0), (QStringList{"Avoirs", "Zèbre"}));
+        QCOMPARE(gestionnaire->tCpte.RecordCount(), 2);
+    }
+
+    void rafraichiParLeMessage() {
+        auto* gestionnaire = new TfGestCpte(zone_);
+        QTRY_COMPARE(gestionnaire->sdbgCpte->Model().rowCount(), 3);
+        AjouteCompte(5, QStringLiteral("Banque"), QStringLiteral("B"), 0, QStringLiteral("EUR"), 0);
+        w_RafraichitGestCpte(nullptr);
+        QTRY_COMPARE(Colonne(*gestionnaire, 0), (QStringList{"Avoirs", "Banque", "Caisse", "Zèbre"}));
+    }
+
+    // An account whose currency has no rate shows no balance, with one warning however often the
+    // list is read.
+    void soldeSansTauxVide() {
+        AjouteCompte(6, QStringLiteral("Lointain"), QStringLiteral("B"), 0, QStringLiteral("XTT"), 70);
+        auto* gestionnaire = new TfGestCpte(zone_);
+        QTRY_COMPARE(gestionnaire->sdbgCpte->Model().rowCount(), 4);
+        gestionnaire->ActualiseFenetre();
+        gestionnaire->sdbgCpte->Reload();
+        QCOMPARE(Colonne(*gestionnaire, 0).at(2), QStringLiteral("Lointain"));
+        QCOMPARE(Colonne(*gestionnaire, 2).at(2), QString());
+        QCOMPARE(env_->boites.size(), 1);
+    }
+
+    // Closing asks whether to close the dossier; it never closes the window itself, and the dossier
+    // is closed only once the close handler has returned.
+    void fermerDemandeLaFermetureDuDossier() {
+        auto* gestionnaire = new TfGestCpte(zone_);
+        int fermetures = 0;
+        gestionnaire->FermeDossier = [&fermetures] { ++fermetures; };
+        int reponse = IDNO;
+        QStringList questions;
+        DefinitAfficheurBoite([&](const DemandeBoite& demande) {
+            questions << demande.texte;
+            return reponse;
+        });
+
+        QVERIFY(!gestionnaire->SousFenetre()->close());
+        QCoreApplication::processEvents();
+        QCOMPARE(fermetures, 0);
+        reponse = IDYES;
+        QVERIFY(!gestionnaire->SousFenetre()->close());
+        QCOMPARE(fermetures, 0);
+        QTRY_COMPARE(fermetures, 1);
+        QVERIFY(gestionnaire->isVisible());
+        QCOMPARE(questions, (QStringList{kQuestionFermeture, kQuestionFermeture}));
+    }
+
+    void liberationEffaceLeGlobalEtEcritLeBureau() {
+        fGestCpte = new TfGestCpte(zone_);
+        zone_->setActiveSubWindow(fGestCpte->SousFenetre());
+        fGestCpte->sdbgCpte->setColumnWidth(0, 123);
+        delete fGestCpte->SousFenetre();
+        QVERIFY(!fGestCpte);
+        const ini::IniFile ini(dmDossier->CheminDossier + QStringLiteral("/Dossier.dsk"));
+        QCOMPARE(
+            ini.ReadInteger(QStringLiteral("TfGestCpte"), QStringLiteral("GridColWidth;sdbgCpte;Lib"), -1),
+            123);
+    }
+
+private:
+    std::unique_ptr<Environnement> env_;
+    std::unique_ptr<QMainWindow> principale_;
+    QMdiArea* zone_ = nullptr;
+};
+
+QTEST_MAIN(TestGestCpte)
+#include "TestGestCpte.moc"
