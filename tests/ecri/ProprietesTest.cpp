@@ -233,10 +233,10 @@ TEST_F(ProprietesTest, UnePanneAChaqueEtapeDUnVirementNeLaisseRien) {
     edition.DtpointC = QDate(2024, 5, 12);
     EXPECT_GT(EchoueAChaqueEcriture(edition, [&] { edition.Enregistre(); }), 4);
 
-    // The base class alone, as the re-save of every operation uses it.
+    // The base class alone, as the re-save of every operation uses it (it keeps no balances).
     TEcri resave(vir.CodeD);
-    resave.MtDevise = 70;
-    EXPECT_GT(EchoueAChaqueEcriture(resave, [&] { resave.Enregistre(); }), 4);
+    resave.Nature = "refait";
+    EXPECT_GT(EchoueAChaqueEcriture(resave, [&] { resave.Enregistre(); }), 3);
 
     EXPECT_GT(EchoueAChaqueEcriture(edition, [&] { w_AnnuleOper(edition.CodeD); }), 1);
     EXPECT_GT(EchoueAChaqueEcriture(edition, [&] { w_PointeDepointeOper(edition.CodeD, kAujourdhui); }), 1);
