@@ -49,6 +49,7 @@ TKlevDBGrid::TKlevDBGrid(QWidget* parent) : QTableView(parent), model_(new grid:
     setCornerButtonEnabled(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setHighlightSections(false);
     OnError = [this](const QString& message) {
