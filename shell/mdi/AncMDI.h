@@ -15,9 +15,9 @@ class TKlevDBGrid;
 
 // The base of the main window's child windows: a kind number (Tag) that decides which actions of
 // the main window are shown while the window is active (the main window applies that rule when it
-// sees a child activated), a title band, the refresh message, and the
-// window's desktop in the open dossier's "Dossier.dsk" (its placement, grid appearance and column
-// widths, in the section NomSection()).
+// sees a child activated), a title band, the refresh message, and the window's desktop in the open
+// dossier's "Dossier.dsk" (its placement, grid appearance and column widths, in the section
+// NomSection()).
 //
 // The window lives in an MDI sub-window of its own, made by the constructor and deleted when the
 // window closes. The desktop is written while the sub-window is being deleted, the whole window
