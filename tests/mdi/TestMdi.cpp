@@ -206,6 +206,20 @@ private slots:
         QVERIFY(autre->SousFenetre()->isMaximized());
     }
 
+    // A window closed minimised keeps the placement it had before, not the size of its title bar.
+    void fermeeReduite() {
+        OuvreDossier();
+        Ferme(OuvreLivre(12, QRect(10, 20, 300, 200), {55, 66}, 0xFFFFFF));
+        auto* livre = Active(new TfLivreCpte(zone_, 12));
+        livre->SousFenetre()->showMinimized();
+        Ferme(livre);
+
+        const ini::IniFile ini(Bureau());
+        QCOMPARE(ini.ReadInteger(QStringLiteral("TfLivreCpte,12"), QStringLiteral("Width"), -1), 300);
+        QCOMPARE(ini.ReadInteger(QStringLiteral("TfLivreCpte,12"), QStringLiteral("Height"), -1), 200);
+        QVERIFY(!dmDossier->Prefs->AffMdiMaximisees);
+    }
+
     void colonneMasqueeGardeSaLargeur() {
         OuvreDossier();
         Ferme(OuvreLivre(12, QRect(10, 20, 300, 200), {55, 66}, 0xFFFFFF));
