@@ -1,28 +1,45 @@
 #include "MainWindow.h"
 
+#include "Actions.h"
+#include "AncMDI.h"
 #include "Globals.h"
-#include "MsgDlg.h"
+#include "LdgrRes.h"
 #include "Outils.h"
 #include "Polices.h"
+#include "SignaleErreurs.h"
 #include "Splash.h"
 #include "StatusTexts.h"
-#include "base/Errors.h"
+#include "Zoom.h"
+#include "data/TablePasswords.h"
+#include "db/Session.h"
+#include "dossier/DmDossier.h"
+#include "dossier/OuvreDossier.h"
 #include "ui/Settings.h"
 #include "ui/UserMessage.h"
 
+#include <QAbstractSpinBox>
+#include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDate>
-#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrinter>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTextEdit>
 #include <QTimer>
-
-#include <functional>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 
 namespace {
 
@@ -41,16 +58,50 @@ constexpr Panneau kPanneaux[] = {
     {"Panel2", 50, Qt::AlignLeft | Qt::AlignVCenter},
 };
 
-// Runs the work of an event handler: its errors are shown to the user and go no further (the silent
-// abort shows nothing).
-void signaleErreurs(QWidget* proprietaire, const std::function<void()>& travail) {
-    try {
-        travail();
-    } catch (const base::EAbort&) {
-    } catch (const base::Exception& e) {
-        MsgErreur(proprietaire, e.message());
-    } catch (const std::exception& e) {
-        MsgErreur(proprietaire, QString::fromLocal8Bit(e.what()));
+// The window actions, by the kind of the child each one shows, with their caption on the navigator.
+struct ActionFenetre {
+    int genre;
+    const char* action;
+    const char* navigateur;
+};
+constexpr ActionFenetre kActionsFenetres[] = {
+    {kGenreGestCpte, "aAffichageGestCptes", "Gestionnaire\r\nde comptes"},
+    {kGenreLivreCpte, "aAffichageLivreCptes", "Livre de\r\ncomptes"},
+    {kGenreEcheancier, "aAffichageEcheancier", "Echéancier\r\ndes paiements"},
+    {kGenreAideMemoire, "aAffichageAideMemoire", "Aide \r\nmémoire"},
+    {kGenreBudget, "aAffichageBudgets", "Gestion\r\nbudgetaire"},
+    {kGenreEtatApercu, "aAffichageEtats", "Etats et \r\ngraphiques"},
+    {kGenreTelematique, "aAffichageTelematique", "Banque\r\nen ligne"},
+};
+
+// The text fields that keep Enter, Del, Ins and Ctrl+V while the user types in them.
+bool EstSaisieTexte(const QWidget* widget) {
+    if (const auto* ligne = qobject_cast<const QLineEdit*>(widget))
+        return !ligne->isReadOnly();
+    if (const auto* texte = qobject_cast<const QTextEdit*>(widget))
+        return !texte->isReadOnly();
+    if (const auto* texte = qobject_cast<const QPlainTextEdit*>(widget))
+        return !texte->isReadOnly();
+    if (const auto* liste = qobject_cast<const QComboBox*>(widget))
+        return liste->isEditable();
+    if (const auto* nombre = qobject_cast<const QAbstractSpinBox*>(widget))
+        return !nombre->isReadOnly();
+    return false;
+}
+
+bool EstToucheDeGrille(const QKeyEvent* touche) {
+    const Qt::KeyboardModifiers modificateurs =
+        touche->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    switch (touche->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Delete:
+    case Qt::Key_Insert:
+        return modificateurs == Qt::NoModifier;
+    case Qt::Key_V:
+        return modificateurs == Qt::ControlModifier;
+    default:
+        return false;
     }
 }
 
@@ -64,48 +115,336 @@ TfMain::TfMain(QWidget* parent) : QMainWindow(parent) {
     mdiClient = new QMdiArea(this); // its default ground is the application-workspace colour
     mdiClient->setObjectName(QStringLiteral("mdiClient"));
     setCentralWidget(mdiClient);
+    connect(mdiClient, &QMdiArea::subWindowActivated, this, &TfMain::surActivationEnfant);
 
+    creeActions();
     creeMenus();
+    creeBarres();
     creeBarreEtat();
+    connecteActions();
 
     attenteDemarrage_ = new QTimer(this);
     attenteDemarrage_->setSingleShot(true);
     attenteDemarrage_->setInterval(kAttenteDemarrageMs);
     connect(attenteDemarrage_, &QTimer::timeout, this, [this] {
-        signaleErreurs(this, [this] {
+        SignaleErreurs(this, [this] {
             finAttenteDemarrage();
             OuvreDossierDemarrage();
         });
     });
 
-    sbMain->setVisible(ui::RegReadBool(ui::ProgramKey(), QStringLiteral("StatusBarVisible"), true));
-
+    qApp->installEventFilter(this);
     DefinitFenetrePrincipale(this);
+    SignaleErreurs(this, [this] { FormCreate(); });
 }
 
 TfMain::~TfMain() {
+    qApp->removeEventFilter(this);
     if (FenetrePrincipale() == this)
         DefinitFenetrePrincipale(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+void TfMain::creeActions() {
+    fenetresRadio_ = new QActionGroup(this);
+    fenetresRadio_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const TDefAction& definition : DefinitionsActions()) {
+        QAction* action = CreeAction(definition, this);
+        addAction(action); // its shortcut works wherever the focus is in the window
+        alMain_ << action;
+        parNom_.insert(action->objectName(), action);
+        if (!action->shortcuts().isEmpty())
+            raccourcis_.insert(action, action->shortcuts());
+    }
+    for (const ActionFenetre& fenetre : kActionsFenetres) {
+        QAction* action = Action(QLatin1String(fenetre.action));
+        action->setIconText(
+            QString::fromUtf8(fenetre.navigateur).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        fenetresRadio_->addAction(action);
+        actionsFenetres_.insert(fenetre.genre, action);
+    }
+}
+
+QAction* TfMain::Action(const QString& nom) const {
+    return parNom_.value(nom);
+}
+
+void TfMain::ajouteElementGenre(QAction* element, int genre) {
+    DefinitGenreAction(element, genre);
+    element->setVisible(false);
+    elementsGenre_ << element;
 }
 
 void TfMain::creeMenus() {
     tbtMainMenu = new QMenuBar(this);
     tbtMainMenu->setObjectName(QStringLiteral("tbtMainMenu"));
     setMenuBar(tbtMainMenu);
-    const auto menu = [this](const char* nom, const QString& titre) {
+    const auto menu = [](QMenu* parent, const char* nom, const QString& titre) {
+        QMenu* m = parent->addMenu(titre);
+        m->setObjectName(QLatin1String(nom));
+        return m;
+    };
+    const auto principal = [this](const char* nom, const QString& titre) {
         QMenu* m = tbtMainMenu->addMenu(titre);
         m->setObjectName(QLatin1String(nom));
         return m;
     };
-    tbsiDossier = menu("tbsiDossier", QStringLiteral("&Dossier"));
-    tbsiEdition = menu("tbsiEdition", QStringLiteral("&Edition"));
-    tbsiAffichage = menu("tbsiAffichage", QStringLiteral("&Affichage"));
-    tbsiOutils = menu("tbsiOutils", QStringLiteral("&Outils"));
-    tbsiFenetre = menu("tbsiFenetre", QStringLiteral("Fe&nêtre"));
-    tbsiAide = menu("tbsiAide", QStringLiteral("&?"));
+    // ";" in a list is a separator.
+    const auto remplit = [this](QMenu* m, const char* liste) {
+        for (const QString& groupe : QString::fromLatin1(liste).split(QLatin1Char(';'))) {
+            if (!m->actions().isEmpty())
+                m->addSeparator();
+            for (const QString& nom : groupe.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                m->addAction(Action(nom.trimmed()));
+        }
+    };
+
+    tbsiDossier = principal("tbsiDossier", QStringLiteral("&Dossier"));
+    remplit(tbsiDossier, "aDossierNouveau");
+    tbsiDossier->addSeparator();
+    remplit(tbsiDossier, "aDossierOuvrir");
+    tbsiDossier->addSeparator();
+    tbsmReouvrir = menu(tbsiDossier, "tbsmReouvrir", QStringLiteral("&Réouvrir un dossier"));
+    tbsiDossier->addSeparator();
+    remplit(tbsiDossier, "aDossierProprietes");
+    tbsiDossier->addSeparator();
+    QMenu* reparer = menu(tbsiDossier, "tbsmReparer", QStringLiteral("&Réparer le dossier"));
+    remplit(reparer, "aDossierReparerActuDevOper, aDossierReparerRecalculer; aDossierReparerFichiers, "
+                     "aDossierReparerIntegrite; aDossierReparerReindexer");
+    tbsiDossier->addSeparator();
+    remplit(tbsiDossier, "aDossierFermer; aDossierMotPasse; aDossierSauvegarder, aDossierRestaurer");
+    tbsiDossier->addSeparator();
+    QMenu* importer = menu(tbsiDossier, "tbsmImporter", QStringLiteral("&Importer"));
+    remplit(importer, "aDossierImporterOFX, aDossierImporterQIF; aDossierImporterV302");
+    tbsiDossier->addSeparator();
+    QMenu* exporter = menu(tbsiDossier, "tbsmExporter", QStringLiteral("E&xporter"));
+    remplit(exporter, "aDossierExporterQIF, aDossierExporterTexte, aDossierExporterHTML");
+    tbsiDossier->addSeparator();
+    remplit(tbsiDossier, "aDossierConfigurerImprimante");
+    tbsiDossier->addSeparator();
+    remplit(tbsiDossier, "aDossierQuitter");
+
+    // The context actions of every kind; the kind rule shows those of the active child.
+    tbsiEdition = principal("tbsiEdition", QStringLiteral("&Edition"));
+    for (QAction* action : alMain_) {
+        const int genre = GenreAction(action);
+        if (genre <= 0 || action->objectName().startsWith(QLatin1String("aEtatsExporter")) ||
+            action->objectName() == QLatin1String("aEtatsZoomPersonnalise") ||
+            action->objectName() == QLatin1String("aEtatsPageAllerA"))
+            continue;
+        tbsiEdition->addAction(action);
+        if (action->objectName() == QLatin1String("aEtatsEditeurEtat")) {
+            auto* zoom = new QWidgetAction(this);
+            zoom->setObjectName(QStringLiteral("tbiEtatsZoomPersonnalise"));
+            auto* cadre = new QWidget;
+            auto* disposition = new QHBoxLayout(cadre);
+            disposition->setContentsMargins(24, 2, 8, 2);
+            auto* libelle = new QLabel(QStringLiteral("&Zoom:"), cadre);
+            tbiEtatsZoomPersonnalise = new QComboBox(cadre);
+            tbiEtatsZoomPersonnalise->setObjectName(QStringLiteral("tbiEtatsZoomPersonnalise"));
+            libelle->setBuddy(tbiEtatsZoomPersonnalise);
+            disposition->addWidget(libelle);
+            disposition->addWidget(tbiEtatsZoomPersonnalise, 1);
+            zoom->setDefaultWidget(cadre);
+            tbsiEdition->addAction(zoom);
+            ajouteElementGenre(zoom, kGenreEtatApercu);
+        }
+        if (action->objectName() == QLatin1String("aEtatsImprimer")) {
+            QAction* exporterEtat = Action(QStringLiteral("aEtatsExporter"));
+            auto* sousMenu = new QMenu(this);
+            sousMenu->setObjectName(QStringLiteral("tbsmEtatsExporter"));
+            remplit(sousMenu, "aEtatsExporterHTML, aEtatsExporterXLS, aEtatsExporterRTF, aEtatsExporterPDF, "
+                              "aEtatsExporterBMP, aEtatsExporterTXT, aEtatsExporterCSV");
+            exporterEtat->setMenu(sousMenu);
+            tbsiEdition->addAction(exporterEtat);
+        }
+    }
+
+    tbsiAffichage = principal("tbsiAffichage", QStringLiteral("&Affichage"));
+    remplit(tbsiAffichage,
+            "aAffichageGestCptes, aAffichageLivreCptes, aAffichageEcheancier, "
+            "aAffichageAideMemoire, aAffichageBudgets, aAffichageEtats, aAffichageTelematique");
+    tbsiAffichage->addSeparator();
+    QMenu* barres = menu(tbsiAffichage, "tbsmBarres", QStringLiteral("Barres d'&outils"));
+    remplit(barres, "aAffichageBarresDossier, aAffichageBarresEdition, aAffichageBarresOutils, "
+                    "aAffichageBarresFenetres; aAffichageBarresNavigateur, aAffichageBarresNavigateurReduit; "
+                    "aAffichageBarresOutilsPersonnaliser");
+    remplit(tbsiAffichage,
+            "aAffichageBarreEtat, aAffichageBarreTitre; aAffichageOptions, aAffichageApparence; "
+            "aAffichageActualiser");
+
+    tbsiOutils = principal("tbsiOutils", QStringLiteral("&Outils"));
+    remplit(tbsiOutils,
+            "aOutilsRubriques, aOutilsClasses, aOutilsTiers, aOutilsBanque; aOutilsClasseurs; "
+            "aOutilsPaiements, aOutilsDevises; aOutilsModeles; aOutilsCalculatrice, aOutilsPrets; "
+            "aOutilsOptions");
+
+    tbsiFenetre = principal("tbsiFenetre", QStringLiteral("Fe&nêtre"));
+    remplit(tbsiFenetre, "aFenetreCascade, aFenetreMosaiqueH, aFenetreMosaiqueV, aFenetreReorganiser; "
+                         "aFenetrePrecedente, aFenetreSuivante");
+    // The list of open child windows, rebuilt each time the menu opens.
+    connect(tbsiFenetre, &QMenu::aboutToShow, this, [this] {
+        for (QAction* ancienne : tbsiFenetre->findChildren<QAction*>(QStringLiteral("tbiFenetreListe")))
+            delete ancienne;
+        const QList<QMdiSubWindow*> fenetres = mdiClient->subWindowList();
+        if (!fenetres.isEmpty()) {
+            QAction* separateur = tbsiFenetre->addSeparator();
+            separateur->setParent(tbsiFenetre);
+            separateur->setObjectName(QStringLiteral("tbiFenetreListe"));
+        }
+        int rang = 0;
+        for (QMdiSubWindow* fenetre : fenetres) {
+            QAction* element =
+                tbsiFenetre->addAction(QStringLiteral("&%1 %2").arg(++rang).arg(fenetre->windowTitle()),
+                                       [this, f = QPointer<QMdiSubWindow>(fenetre)] {
+                                           if (f)
+                                               mdiClient->setActiveSubWindow(f);
+                                       });
+            element->setParent(tbsiFenetre);
+            element->setObjectName(QStringLiteral("tbiFenetreListe"));
+            element->setCheckable(true);
+            element->setChecked(fenetre == mdiClient->currentSubWindow());
+        }
+    });
+
+    tbsiAide = principal("tbsiAide", QStringLiteral("&?"));
+    remplit(tbsiAide, "aAideIndex, aAideRechercher; aAideSiteWeb, aAideSupport; aAideApropos");
+
+    tbpmMain = new QMenu(this);
+    tbpmMain->setObjectName(QStringLiteral("tbpmMain"));
+    remplit(tbpmMain,
+            "aAffichageBarresDossier, aAffichageBarresEdition, aAffichageBarresOutils, "
+            "aAffichageBarresFenetres, aAffichageBarresNavigateur, aAffichageBarresNavigateurReduit; "
+            "aAffichageBarresOutilsPersonnaliser");
+}
+
+QToolBar* TfMain::creeBarre(const char* nom, const QString& titre, QAction* actionBascule) {
+    auto* barre = new QToolBar(titre, this);
+    barre->setObjectName(QLatin1String(nom));
+    barre->setIconSize(QSize(16, 16));
+    // A toolbar closed by its own means unchecks its action.
+    connect(barre, &QToolBar::visibilityChanged, actionBascule, [this, barre, actionBascule] {
+        if (!pleinEcran_)
+            actionBascule->setChecked(barre->isVisibleTo(this));
+    });
+    return barre;
+}
+
+void TfMain::creeBarres() {
+    const auto remplit = [this](QToolBar* barre, const char* liste) {
+        for (const QString& groupe : QString::fromLatin1(liste).split(QLatin1Char(';'))) {
+            if (!barre->actions().isEmpty())
+                barre->addSeparator();
+            for (const QString& nom : groupe.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                barre->addAction(Action(nom.trimmed()));
+        }
+    };
+
+    tbtDossier =
+        creeBarre("tbtDossier", QStringLiteral("Dossier"), Action(QStringLiteral("aAffichageBarresDossier")));
+    remplit(tbtDossier, "aDossierNouveau, aDossierOuvrir, aDossierSauvegarder, aDossierProprietes, "
+                        "aDossierMotPasse; aAideIndex; aDossierQuitter");
+    if (auto* ouvrir = qobject_cast<QToolButton*>(
+            tbtDossier->widgetForAction(Action(QStringLiteral("aDossierOuvrir"))))) {
+        ouvrir->setMenu(tbsmReouvrir);
+        ouvrir->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    addToolBar(Qt::TopToolBarArea, tbtDossier);
+
+    tbtEdition =
+        creeBarre("tbtEdition", QStringLiteral("Edition"), Action(QStringLiteral("aAffichageBarresEdition")));
+    addToolBar(Qt::TopToolBarArea, tbtEdition);
+    creeChampsEtats();
+
+    tbtOutils =
+        creeBarre("tbtOutils", QStringLiteral("Outils"), Action(QStringLiteral("aAffichageBarresOutils")));
+    remplit(tbtOutils, "aOutilsRubriques, aOutilsClasses, aOutilsTiers, aOutilsBanque, aOutilsDevises, "
+                       "aOutilsModeles; aAffichageApparence, aOutilsOptions; aOutilsCalculatrice");
+    addToolBar(Qt::TopToolBarArea, tbtOutils);
+
+    tbtFenetre = creeBarre("tbtFenetre", QStringLiteral("Fenêtres"),
+                           Action(QStringLiteral("aAffichageBarresFenetres")));
+    remplit(tbtFenetre, "aFenetrePrecedente, aFenetreSuivante; aFenetreMosaiqueH, aFenetreCascade");
+    addToolBar(Qt::TopToolBarArea, tbtFenetre);
+
+    tbtNavigateur = creeBarre("tbtNavigateur", QStringLiteral("Navigateur"),
+                              Action(QStringLiteral("aAffichageBarresNavigateur")));
+    tbtNavigateurReduit = creeBarre("tbtNavigateurReduit", QStringLiteral("Navigateur réduit"),
+                                    Action(QStringLiteral("aAffichageBarresNavigateurReduit")));
+    for (const ActionFenetre& fenetre : kActionsFenetres) {
+        tbtNavigateur->addAction(Action(QLatin1String(fenetre.action)));
+        tbtNavigateurReduit->addAction(Action(QLatin1String(fenetre.action)));
+    }
+    tbtNavigateur->setIconSize(QSize(32, 32));
+    tbtNavigateur->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QFont reduite = tbtNavigateur->font();
+    reduite.setPointSizeF(reduite.pointSizeF() * 0.9);
+    tbtNavigateur->setFont(reduite);
+    addToolBar(Qt::LeftToolBarArea, tbtNavigateur);
+    addToolBar(Qt::LeftToolBarArea, tbtNavigateurReduit);
+
     // Shown only while a dossier is open.
-    for (QMenu* m : {tbsiEdition, tbsiAffichage, tbsiOutils, tbsiFenetre})
-        m->menuAction()->setVisible(false);
+    for (QToolBar* barre : {tbtEdition, tbtOutils, tbtFenetre, tbtNavigateur, tbtNavigateurReduit})
+        barre->hide();
+}
+
+void TfMain::creeChampsEtats() {
+    // The context actions with a picture, kind by kind; the kind rule shows those of the active child.
+    const auto separateur = [this](int genre) { ajouteElementGenre(tbtEdition->addSeparator(), genre); };
+    for (QAction* action : alMain_) {
+        const int genre = GenreAction(action);
+        const QString nom = action->objectName();
+        if (genre <= 0 || action->property("ImageIndex").toInt() < 0)
+            continue;
+        if (nom == QLatin1String("aEtatsZoomLargeurPage")) {
+            separateur(kGenreEtatApercu);
+            auto* libelle = new QLabel(QStringLiteral("Zoom "), tbtEdition);
+            ajouteElementGenre(tbtEdition->addWidget(libelle), kGenreEtatApercu);
+            tbiTBEtatsZoomPersonnalise = new QComboBox(tbtEdition);
+            tbiTBEtatsZoomPersonnalise->setObjectName(QStringLiteral("tbiTBEtatsZoomPersonnalise"));
+            QAction* liste = tbtEdition->addWidget(tbiTBEtatsZoomPersonnalise);
+            liste->setObjectName(QStringLiteral("tbiTBEtatsZoomPersonnalise"));
+            ajouteElementGenre(liste, kGenreEtatApercu);
+        }
+        if (nom == QLatin1String("aEtatsPleinEcran") || nom == QLatin1String("aEtatsPagePremiere") ||
+            nom == QLatin1String("aEtatsImprimer") || nom == QLatin1String("aEtatsEnregistrerFavoris"))
+            separateur(kGenreEtatApercu);
+        tbtEdition->addAction(action);
+        if (nom == QLatin1String("aEtatsPagePrecedente")) {
+            tbiTBEtatsPageAllerA = new QLineEdit(tbtEdition);
+            tbiTBEtatsPageAllerA->setObjectName(QStringLiteral("tbiTBEtatsPageAllerA"));
+            tbiTBEtatsPageAllerA->setFixedWidth(70);
+            tbiTBEtatsPageAllerA->setAlignment(Qt::AlignCenter);
+            tbiTBEtatsPageAllerA->setToolTip(Action(QStringLiteral("aEtatsPageAllerA"))->statusTip());
+            tbiTBEtatsPageAllerA->installEventFilter(this);
+            QAction* page = tbtEdition->addWidget(tbiTBEtatsPageAllerA);
+            page->setObjectName(QStringLiteral("tbiTBEtatsPageAllerA"));
+            ajouteElementGenre(page, kGenreEtatApercu);
+        }
+        if (nom == QLatin1String("aEtatsImprimer")) {
+            QAction* exporter = Action(QStringLiteral("aEtatsExporter"));
+            tbtEdition->addAction(exporter);
+            if (auto* bouton = qobject_cast<QToolButton*>(tbtEdition->widgetForAction(exporter)))
+                bouton->setPopupMode(QToolButton::InstantPopup);
+        }
+    }
+    separateur(kGenreEtatApercu);
+    tbiTBEtatsFermerPleinEcran = tbtEdition->addAction(QStringLiteral("Fermer le plein écran"));
+    tbiTBEtatsFermerPleinEcran->setObjectName(QStringLiteral("tbiTBEtatsFermerPleinEcran"));
+    tbiTBEtatsFermerPleinEcran->setVisible(false);
+    if (auto* bouton = qobject_cast<QToolButton*>(tbtEdition->widgetForAction(tbiTBEtatsFermerPleinEcran)))
+        bouton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    for (QComboBox* liste : {tbiTBEtatsZoomPersonnalise, tbiEtatsZoomPersonnalise}) {
+        liste->setEditable(true);
+        liste->setInsertPolicy(QComboBox::NoInsert);
+        liste->addItems(ElementsZoom());
+        liste->setCurrentIndex(-1);
+        liste->setMinimumContentsLength(5);
+        liste->setToolTip(Action(QStringLiteral("aEtatsZoomPersonnalise"))->statusTip());
+    }
 }
 
 void TfMain::creeBarreEtat() {
@@ -139,6 +478,22 @@ void TfMain::afficheDate(const QString& date) {
         qMax(kPanneaux[0].largeur, panneau->fontMetrics().horizontalAdvance(date) + marges));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+void TfMain::FormCreate() {
+    w_AliasBin();
+    w_AliasDossier(QString());
+    etatDossierFerme();
+    const bool barreEtat = ui::RegReadBool(ui::ProgramKey(), QStringLiteral("StatusBarVisible"), true);
+    sbMain->setVisible(barreEtat);
+    Action(QStringLiteral("aAffichageBarreEtat"))->setChecked(barreEtat);
+    Action(QStringLiteral("aAffichageBarreTitre"))
+        ->setChecked(ui::RegReadBool(ui::ProgramKey() + QStringLiteral("\\TitleBars"),
+                                     QStringLiteral("Visible"), true));
+    theme_ = ui::RegReadString(ui::ProgramKey(), QStringLiteral("Theme"), QStringLiteral("Default"));
+}
+
 bool TfMain::event(QEvent* event) {
     if (ui::IsUserMessage(event, ui::WM_ACTIVERINSTANCE)) {
         WMActiverInstance();
@@ -158,12 +513,21 @@ bool TfMain::event(QEvent* event) {
 void TfMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
-        signaleErreurs(this, [this] { FormShow(); });
+        SignaleErreurs(this, [this] { FormShow(); });
 }
 
 void TfMain::FormShow() {
     QGuiApplication::setApplicationDisplayName(NomApplication());
+    pleinEcran_ = false;
+    // Never shown by a window's activation.
+    QAction* editeur = Action(QStringLiteral("aEtatsEditeurEtat"));
+    DefinitGenreAction(editeur, kGenreHorsRegle);
+    editeur->setVisible(false);
+    DefinitRepDossiers(w_RepDossiers());
+    db::Session::instance().AddPassword(MotPasseTables2());
     setWindowTitle(NomApplication());
+    tbmruMain.Charge();
+    majListeRecents();
     if (fSplashScreen)
         fSplashScreen->RepeintMaintenant();
     ui::PostUserMessage(this, ui::WM_DEMARRAGE);
@@ -185,14 +549,36 @@ void TfMain::restaureGeometrie() {
 }
 
 void TfMain::closeEvent(QCloseEvent* event) {
-    signaleErreurs(this, [this] { FormClose(); });
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    SignaleErreurs(this, [this] { FormClose(); });
     event->accept();
+}
+
+bool TfMain::FormCloseQuery() {
+    if (!pleinEcran_)
+        return true;
+    // Full screen is left through the report preview when there is one, else directly, so that the
+    // window can always be closed; this close request only leaves full screen.
+    if (FenetreUnique(kGenreEtatApercu))
+        SignaleErreurs(this, [this] { appelleContexte(Action(QStringLiteral("aEtatsPleinEcran"))); });
+    if (pleinEcran_)
+        BasculePleinEcran();
+    return false;
 }
 
 void TfMain::FormClose() {
     attenteDemarrage_->stop();
     finAttenteDemarrage();
+    // Whatever the closing of the dossier reports, the window's own settings are still written.
+    const bool ferme = SignaleErreurs(this, [this] { FermeDossier(true); });
+    Q_UNUSED(ferme);
+    db::Session::instance().RemoveAllPasswords();
+    tbmruMain.Enregistre();
     enregistreGeometrie();
+    ui::RegWriteString(ui::ProgramKey(), QStringLiteral("Theme"), theme_);
 }
 
 void TfMain::enregistreGeometrie() {
@@ -238,8 +624,61 @@ void TfMain::finAttenteDemarrage() {
     }
 }
 
-void TfMain::OuvreDossierDemarrage() {}
-
 void TfMain::aeMainHint(const QString& conseil) {
     panneaux_[2]->setText(TexteConseil(conseil));
+}
+
+QMenu* TfMain::createPopupMenu() {
+    // The docks' menu exists only while a dossier is open, and is not shown in full screen.
+    if (!dossierOuvert_ || pleinEcran_)
+        return nullptr;
+    // The caller deletes the menu it gets: a copy of the docks' menu.
+    auto* copie = new QMenu(this);
+    copie->addActions(tbpmMain->actions());
+    return copie;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Full screen
+
+void TfMain::BasculePleinEcran() {
+    const QList<QToolBar*> barres = findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!pleinEcran_) {
+        visiblesAvantPleinEcran_.clear();
+        visiblesAvantPleinEcran_.insert(tbtMainMenu, tbtMainMenu->isVisibleTo(this));
+        for (QToolBar* barre : barres)
+            visiblesAvantPleinEcran_.insert(barre, barre->isVisibleTo(this));
+        pleinEcran_ = true;
+        tbtMainMenu->hide();
+        for (QToolBar* barre : barres)
+            barre->hide();
+        tbtEdition->show();
+        tbiTBEtatsFermerPleinEcran->setVisible(true);
+        etatAvantPleinEcran_ = windowState();
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    } else {
+        for (auto it = visiblesAvantPleinEcran_.cbegin(); it != visiblesAvantPleinEcran_.cend(); ++it)
+            it.key()->setVisible(it.value());
+        tbiTBEtatsFermerPleinEcran->setVisible(false);
+        setWindowState(etatAvantPleinEcran_);
+        pleinEcran_ = false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+bool TfMain::eventFilter(QObject* objet, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && objet->isWidgetType()) {
+        // A text being typed keeps the keys that the grids' actions also use.
+        auto* widget = static_cast<QWidget*>(objet);
+        if (widget->window() == this && EstSaisieTexte(widget) &&
+            EstToucheDeGrille(static_cast<QKeyEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+    }
+    if (objet == tbiTBEtatsPageAllerA && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, this, [this] { SignaleErreurs(this, [this] { pageEntree(); }); });
+    return QMainWindow::eventFilter(objet, event);
 }

@@ -71,7 +71,12 @@ private slots:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages_.path());
     }
 
-    void init() { ui::RegDeleteKey(ui::ProgramKey()); }
+    // The dossiers root folder in the temporary settings' folder, never the user's documents.
+    void init() {
+        ui::RegDeleteKey(ui::ProgramKey());
+        ui::RegWriteString(ui::ProgramKey(), QStringLiteral("FolderPath"),
+                           reglages_.path() + QStringLiteral("/Dossiers"));
+    }
 
     void cleanup() {
         delete fSplashScreen.data();

@@ -1,0 +1,6 @@
+#include "Voisins.h"
+
+TFenetresVoisines& FenetresVoisines() {
+    static TFenetresVoisines registre;
+    return registre;
+}
