@@ -1,0 +1,187 @@
+#include "dbui/DBControls.h"
+
+namespace {
+
+// QLineEdit's own limit, for fields without a size.
+constexpr int kNoLimit = 32767;
+
+int maxLengthOf(const db::Field* field) {
+    return field && field->DataType() == db::FieldType::String && field->Size() > 0 ? field->Size()
+                                                                                    : kNoLimit;
+}
+
+void toUpperKeepingCursor(QLineEdit& edit) {
+    const QString upper = edit.text().toUpper();
+    if (upper == edit.text())
+        return;
+    const int cursor = edit.cursorPosition();
+    edit.setText(upper);
+    edit.setCursorPosition(cursor);
+}
+
+} // namespace
+
+TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), dbui::DataLink(static_cast<QWidget&>(*this)) {
+    setReadOnly(true);
+    connect(this, &QLineEdit::textEdited, this, &TDBEdit::userEdited);
+}
+
+void TDBEdit::userEdited() {
+    if (!Modified() && !BeginChange()) {
+        Refuse();
+        return;
+    }
+    if (upperCase_)
+        toUpperKeepingCursor(*this);
+    SetModified();
+}
+
+void TDBEdit::ShowValue(const db::Field* field) {
+    setMaxLength(maxLengthOf(field));
+    setText(field ? dbui::DisplayText(*field) : QString());
+}
+
+void TDBEdit::SetEditable(bool editable) {
+    setReadOnly(!editable);
+}
+
+void TDBEdit::WriteValue(db::Field& field) {
+    WriteText(field, text());
+}
+
+TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent), dbui::DataLink(static_cast<QWidget&>(*this)) {
+    setReadOnly(true);
+    connect(this, &QPlainTextEdit::textChanged, this, &TDBMemo::userEdited);
+}
+
+void TDBMemo::userEdited() {
+    if (Showing() || Modified())
+        return;
+    if (BeginChange())
+        SetModified();
+    else
+        Refuse();
+}
+
+void TDBMemo::ShowValue(const db::Field* field) {
+    setPlainText(field ? dbui::DisplayText(*field) : QString());
+}
+
+void TDBMemo::SetEditable(bool editable) {
+    setReadOnly(!editable);
+}
+
+void TDBMemo::WriteValue(db::Field& field) {
+    WriteText(field, toPlainText());
+}
+
+TDBComboBox::TDBComboBox(QWidget* parent) : QComboBox(parent), dbui::DataLink(static_cast<QWidget&>(*this)) {
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(this, &QComboBox::editTextChanged, this, &TDBComboBox::userEdited);
+    connect(this, &QComboBox::activated, this, &TDBComboBox::userPicked);
+    // Items filled after the binding: the box shows the field's item again, not the first one.
+    const auto itemsChanged = [this] {
+        if (!Modified())
+            Show();
+    };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, itemsChanged);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, itemsChanged);
+    connect(model(), &QAbstractItemModel::modelReset, this, itemsChanged);
+}
+
+void TDBComboBox::setEditable(bool editable) {
+    QComboBox::setEditable(editable);
+    Refresh();
+}
+
+void TDBComboBox::showPopup() {
+    if (editable_)
+        QComboBox::showPopup();
+}
+
+// Typed text only: the line edit's modified flag is set by the user's edits, and cleared when the
+// box puts a picked item's text there.
+void TDBComboBox::userEdited() {
+    if (Showing() || !lineEdit() || !lineEdit()->isModified())
+        return;
+    if (!Modified() && !BeginChange()) {
+        Refuse();
+        return;
+    }
+    if (upperCase_)
+        toUpperKeepingCursor(*lineEdit());
+    SetModified();
+}
+
+void TDBComboBox::userPicked() {
+    if (Showing())
+        return;
+    if (BeginChange())
+        WriteNow();
+    else
+        Refuse();
+}
+
+void TDBComboBox::ShowValue(const db::Field* field) {
+    const QString text = field ? dbui::DisplayText(*field) : QString();
+    if (lineEdit())
+        lineEdit()->setMaxLength(maxLengthOf(field));
+    setCurrentIndex(findText(text, Qt::MatchExactly));
+    if (isEditable())
+        setEditText(text);
+}
+
+void TDBComboBox::SetEditable(bool editable) {
+    editable_ = editable;
+    if (lineEdit())
+        lineEdit()->setReadOnly(!editable);
+}
+
+void TDBComboBox::WriteValue(db::Field& field) {
+    WriteText(field, currentText());
+}
+
+TDBCheckBox::TDBCheckBox(QWidget* parent) : QCheckBox(parent), dbui::DataLink(static_cast<QWidget&>(*this)) {}
+
+void TDBCheckBox::SetValueChecked(const QString& value) {
+    valueChecked_ = value;
+    Show();
+}
+
+void TDBCheckBox::SetValueUnchecked(const QString& value) {
+    valueUnchecked_ = value;
+    Show();
+}
+
+// The user's click or space bar: the box changes only when its field may change.
+void TDBCheckBox::nextCheckState() {
+    if (!BeginChange())
+        return;
+    QCheckBox::nextCheckState();
+    WriteNow();
+}
+
+void TDBCheckBox::ShowValue(const db::Field* field) {
+    bool checked = false;
+    if (field && !field->IsNull())
+        checked = field->DataType() == db::FieldType::Boolean ? field->AsBoolean()
+                                                              : field->AsString() == valueChecked_;
+    setChecked(checked);
+}
+
+void TDBCheckBox::SetEditable(bool) {}
+
+void TDBCheckBox::WriteValue(db::Field& field) {
+    if (field.DataType() == db::FieldType::Boolean)
+        field.SetAsBoolean(isChecked());
+    else
+        WriteText(field, isChecked() ? valueChecked_ : valueUnchecked_);
+}
+
+TDBText::TDBText(QWidget* parent) : QLabel(parent), dbui::DataLink(static_cast<QWidget&>(*this)) {
+    setTextFormat(Qt::PlainText);
+}
+
+void TDBText::ShowValue(const db::Field* field) {
+    setText(field ? dbui::DisplayText(*field) : QString());
+}
