@@ -3,6 +3,8 @@
 #include "db/DataSet.h"
 #include "db/Errors.h"
 
+#include "base/NumberMask.h"
+
 #include <cmath>
 #include <limits>
 
@@ -205,6 +207,29 @@ QDateTime Conversion::ToDateTime(const QVariant& value) {
     }
 }
 
+bool Conversion::IsNumber(FieldType type) {
+    switch (type) {
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::AutoInc:
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString Conversion::ToDisplayText(const QVariant& value, FieldType type, const QString& displayFormat) {
+    if (!value.isValid())
+        return {};
+    if (IsNumber(type) && !displayFormat.isEmpty())
+        return base::FormatFloat(displayFormat, ToFloat(value));
+    return ToString(value, type);
+}
+
 QVariant Conversion::Convert(const QVariant& value, FieldType type, int size) {
     if (!value.isValid() || value.isNull()) {
         return {};
@@ -273,6 +298,10 @@ Field::Field(DataSet& dataSet, const QString& name, FieldType type, int size, bo
 
 QString Field::AsString() const {
     return Conversion::ToString(value_, type_);
+}
+
+QString Field::DisplayText() const {
+    return Conversion::ToDisplayText(value_, type_, displayFormat_);
 }
 
 qint32 Field::AsInteger() const {

@@ -29,6 +29,10 @@ public:
     // The value as the type holds it: QString, int, double, bool, QDate, QTime, QDateTime,
     // QByteArray; a Null stays Null. `size` cuts strings (0 = no limit).
     static QVariant Convert(const QVariant& value, FieldType type, int size = 0);
+    // The value as a control or a grid shows it: empty for Null, a number through the display
+    // format when one is set, anything else as ToString gives it.
+    static bool IsNumber(FieldType type); // integer, float, currency and BCD types
+    static QString ToDisplayText(const QVariant& value, FieldType type, const QString& displayFormat);
 };
 
 // One column of a dataset's current record. Owned by its dataset; the object stays the same while
@@ -54,6 +58,7 @@ public:
     const QVariant& Value() const { return value_; }
 
     QString AsString() const;
+    QString DisplayText() const; // see Conversion::ToDisplayText
     qint32 AsInteger() const;
     qint64 AsLargeInt() const;
     double AsFloat() const;

@@ -38,7 +38,7 @@ void TDBEdit::userEdited() {
 
 void TDBEdit::ShowValue(const db::Field* field) {
     setMaxLength(maxLengthOf(field));
-    setText(field ? dbui::DisplayText(*field) : QString());
+    setText(field ? field->DisplayText() : QString());
 }
 
 void TDBEdit::SetEditable(bool editable) {
@@ -64,7 +64,7 @@ void TDBMemo::userEdited() {
 }
 
 void TDBMemo::ShowValue(const db::Field* field) {
-    setPlainText(field ? dbui::DisplayText(*field) : QString());
+    setPlainText(field ? field->DisplayText() : QString());
 }
 
 void TDBMemo::SetEditable(bool editable) {
@@ -123,7 +123,7 @@ void TDBComboBox::userPicked() {
 }
 
 void TDBComboBox::ShowValue(const db::Field* field) {
-    const QString text = field ? dbui::DisplayText(*field) : QString();
+    const QString text = field ? field->DisplayText() : QString();
     if (lineEdit())
         lineEdit()->setMaxLength(maxLengthOf(field));
     setCurrentIndex(findText(text, Qt::MatchExactly));
@@ -183,5 +183,5 @@ TDBText::TDBText(QWidget* parent) : QLabel(parent), dbui::DataLink(static_cast<Q
 }
 
 void TDBText::ShowValue(const db::Field* field) {
-    setText(field ? dbui::DisplayText(*field) : QString());
+    setText(field ? field->DisplayText() : QString());
 }

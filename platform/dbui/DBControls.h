@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 
 // The data-aware controls of the windows. Each shows the field DataField of its source's current
-// record (see dbui::DisplayText) and is read-only whenever its field cannot be changed: no field, a
+// record (see db::Field::DisplayText) and is read-only whenever its field cannot be changed: no field, a
 // calculated field, a dataset that cannot be modified, a disabled source, ReadOnly, or AutoEdit off
 // while the dataset is browsing. Typing puts the dataset into Edit state (AutoEdit) and keeps the
 // text in the control; the text is written to the field when the user leaves the control and before

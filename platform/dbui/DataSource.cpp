@@ -1,7 +1,6 @@
 #include "dbui/DataSource.h"
 
 #include "base/Errors.h"
-#include "base/NumberMask.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,21 +9,6 @@
 namespace dbui {
 
 namespace {
-
-bool isNumber(db::FieldType type) {
-    switch (type) {
-    case db::FieldType::Smallint:
-    case db::FieldType::Integer:
-    case db::FieldType::Word:
-    case db::FieldType::AutoInc:
-    case db::FieldType::Float:
-    case db::FieldType::Currency:
-    case db::FieldType::BCD:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isText(db::FieldType type) {
     return type == db::FieldType::String || type == db::FieldType::Memo || type == db::FieldType::FmtMemo;
@@ -47,14 +31,6 @@ private:
 };
 
 } // namespace
-
-QString DisplayText(const db::Field& field) {
-    if (field.IsNull())
-        return {};
-    if (isNumber(field.DataType()) && !field.DisplayFormat().isEmpty())
-        return base::FormatFloat(field.DisplayFormat(), field.AsFloat());
-    return field.AsString();
-}
 
 // The dataset's BeforePost while a source is bound: the source's controls write first, then the
 // handler that was there.

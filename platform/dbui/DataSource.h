@@ -90,10 +90,6 @@ private:
     bool autoEdit_ = true;
 };
 
-// The text a control shows for a field: empty for Null, a number by its field's display format
-// when it has one, a date as dd/MM/yyyy; other values as the field converts them to text.
-QString DisplayText(const db::Field& field);
-
 // What every data-aware control shares: its source, its field, its read-only flag, and the text
 // typed but not yet written. Leaving the control writes that text (ui::ExitCheck).
 class DataLink : public ui::ExitCheck {

@@ -1,6 +1,5 @@
 #include "DataSetModel.h"
 
-#include "base/NumberMask.h"
 #include "db/Errors.h"
 
 #include <exception>
@@ -23,21 +22,6 @@ public:
 private:
     bool& flag_;
 };
-
-bool isNumber(db::FieldType type) {
-    switch (type) {
-    case db::FieldType::Smallint:
-    case db::FieldType::Integer:
-    case db::FieldType::Word:
-    case db::FieldType::AutoInc:
-    case db::FieldType::Float:
-    case db::FieldType::Currency:
-    case db::FieldType::BCD:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -220,9 +204,7 @@ QString DataSetModel::CellText(int row, int column) const {
     const db::Field* field = dataSet_ ? dataSet_->FindField(columns_[column].fieldName) : nullptr;
     if (!field)
         return value.toString();
-    if (isNumber(field->DataType()) && !field->DisplayFormat().isEmpty())
-        return base::FormatFloat(field->DisplayFormat(), db::Conversion::ToFloat(value));
-    return db::Conversion::ToString(value, field->DataType());
+    return db::Conversion::ToDisplayText(value, field->DataType(), field->DisplayFormat());
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {
