@@ -370,6 +370,8 @@ bool TfMain::ouvreEnfantUnique(int genre, const std::function<TfAncMDI*()>& cree
                 BasculePleinEcran();
         });
     amenePremierPlan(fenetre);
+    // The window was activated while it was being made, before it was known here.
+    MajEtatActions();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // shortcuts of the context actions, the zoom lists, the backup reminder and full screen.
 #include "Actions.h"
 #include "AncMDI.h"
+#include "Externes.h"
 #include "Fixture.h"
 #include "MainWindow.h"
 #include "Recents.h"
@@ -19,6 +20,7 @@
 #include "FenetresMotPasse.h"
 
 #include "base/Errors.h"
+#include "db/Database.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -311,6 +313,77 @@ private slots:
         // Closed properly: not marked in use.
         w_OuvreDossier(dossier_, true);
         QCOMPARE(env_->boites.size(), 1);
+    }
+
+    // With no password and no start-up preference that applies, the opening makes only the account
+    // manager; a due note is offered first with the question of the due notes.
+    void openingChecks() {
+        int gestionnaires = 0;
+        FenetresVoisines().GestCpte = [&gestionnaires](QMdiArea* zone) -> TfAncMDI* {
+            ++gestionnaires;
+            return new TfEnfantEssai(zone, kGenreGestCpte);
+        };
+        Montre();
+        fenetre_->OuvreDossier(dossier_);
+        QCOMPARE(gestionnaires, 1);
+        QCOMPARE(fenetre_->mdiClient->subWindowList().size(), 1);
+        QCOMPARE(fenetre_->EnfantActif(), fenetre_->FenetreUnique(kGenreGestCpte));
+        QVERIFY(fenetre_->Action("aAffichageGestCptes")->isEnabled());
+        QVERIFY(env_->boites.isEmpty());
+        dmDossier->dbLedgora().ExecSQL(
+            QStringLiteral("insert into Aidemem (Code, Lib, Etat, Dtech) values (?, ?, ?, ?)"),
+            {1, QStringLiteral("Assurance"), QStringLiteral("N"), QDateTime::currentDateTime().addDays(-1)});
+        fenetre_->FermeDossier(false);
+        QVERIFY(!fenetre_->FenetreUnique(kGenreGestCpte));
+
+        DefinitAfficheurBoite([this](const DemandeBoite& demande) {
+            env_->boites << demande;
+            return IDNO;
+        });
+        fenetre_->OuvreDossier(dossier_);
+        QCOMPARE(env_->Textes(),
+                 QStringList{"Une ou plusieurs notes de l'aide mémoire sont arrivées à échéance.\r\n"
+                             "Voulez vous les consulter dès maintenant ?"});
+        QCOMPARE(env_->boites.first().genre, GenreBoite::Question);
+        QCOMPARE(gestionnaires, 2);
+        QCOMPARE(fenetre_->mdiClient->subWindowList().size(), 1);
+    }
+
+    // Addresses from installed files are opened only when they are web addresses, mail only to a
+    // plain address; the calculator is found beside the program, never through the search path.
+    void outsideAddresses_data() {
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<bool>("web");
+        QTest::addColumn<bool>("mail");
+        QTest::newRow("https") << "https://www.exemple.fr/accueil" << true << false;
+        QTest::newRow("http") << "HTTP://exemple.fr" << true << false;
+        QTest::newRow("fichier") << "file:///etc/passwd" << false << false;
+        QTest::newRow("programme") << "/usr/bin/xterm" << false << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false << false;
+        QTest::newRow("sans hôte") << "http://" << false << false;
+        QTest::newRow("adresse simple") << "support@exemple.fr" << false << true;
+        QTest::newRow("destinataire ajouté") << "a@exemple.fr?cc=b@exemple.fr" << false << false;
+        QTest::newRow("deux adresses") << "a@exemple.fr,b@exemple.fr" << false << false;
+        QTest::newRow("mailto") << "mailto:a@exemple.fr" << false << false;
+        QTest::newRow("blanc") << "a b@exemple.fr" << false << false;
+    }
+    void outsideAddresses() {
+        QFETCH(QString, adresse);
+        QFETCH(bool, web);
+        QFETCH(bool, mail);
+        QCOMPARE(AdresseWebSure(adresse).has_value(), web);
+        const std::optional<QUrl> lien = LienMailSur(adresse, QStringLiteral("Logiciel Ledgora"));
+        QCOMPARE(lien.has_value(), mail);
+        if (lien)
+            QCOMPARE(lien->toString(), "mailto:" + adresse + "?Subject=Logiciel Ledgora");
+    }
+
+    void companionBesideTheProgram() {
+        const QString chemin = CheminCompagnon(QStringLiteral("devizo"));
+        QVERIFY(QFileInfo(chemin).isAbsolute());
+        QCOMPARE(QFileInfo(chemin).absolutePath(), QCoreApplication::applicationDirPath());
+        QVERIFY(!CompagnonPresent(QStringLiteral("sans-compagnon")));
+        QVERIFY(!LanceCompagnon(QStringLiteral("sans-compagnon")));
     }
 
     // The recent list keeps nine folders, the latest first, and survives in the settings.
