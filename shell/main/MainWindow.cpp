@@ -562,8 +562,11 @@ bool TfMain::FormCloseQuery() {
         return true;
     // Full screen is left through the report preview when there is one, else directly, so that the
     // window can always be closed; this close request only leaves full screen.
-    if (FenetreUnique(kGenreEtatApercu))
-        SignaleErreurs(this, [this] { appelleContexte(Action(QStringLiteral("aEtatsPleinEcran"))); });
+    if (TfAncMDI* apercu = FenetreUnique(kGenreEtatApercu))
+        SignaleErreurs(this, [apercu] {
+            if (apercu->metaObject()->indexOfMethod("BasculePleinEcran()") >= 0)
+                QMetaObject::invokeMethod(apercu, "BasculePleinEcran", Qt::DirectConnection);
+        });
     if (pleinEcran_)
         BasculePleinEcran();
     return false;
@@ -573,8 +576,7 @@ void TfMain::FormClose() {
     attenteDemarrage_->stop();
     finAttenteDemarrage();
     // Whatever the closing of the dossier reports, the window's own settings are still written.
-    const bool ferme = SignaleErreurs(this, [this] { FermeDossier(true); });
-    Q_UNUSED(ferme);
+    SignaleErreurs(this, [this] { FermeDossier(true); });
     db::Session::instance().RemoveAllPasswords();
     tbmruMain.Enregistre();
     enregistreGeometrie();

@@ -123,6 +123,9 @@ void TfMain::OuvreDossier(const QString& Chemin) {
             return;
     }
 
+    // A dossier still open is closed by the shell first, its windows with it.
+    if (dmDossier)
+        FermeDossier(false);
     w_OuvreDossier(chemin, false);
     AppliqueGenre(0);
     try {
