@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 namespace dbui {
@@ -17,18 +18,6 @@ bool isText(db::FieldType type) {
 bool editing(db::DataSetState state) {
     return state == db::DataSetState::Edit || state == db::DataSetState::Insert;
 }
-
-// Sets a flag for the scope, also when it ends by an exception.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
 
 } // namespace
 
@@ -270,7 +259,7 @@ bool DataLink::BeginChange() {
     if (editing(source_->State()))
         return true;
     try {
-        FlagScope scope(changing_);
+        const QScopedValueRollback<bool> scope(changing_, true);
         source_->Edit();
     } catch (const std::exception& e) {
         source_->ReportError(e);
@@ -321,7 +310,7 @@ void DataLink::WriteNow() {
 }
 
 void DataLink::Show() {
-    FlagScope scope(showing_);
+    const QScopedValueRollback<bool> scope(showing_, true);
     modified_ = false;
     ShowValue(Field());
 }

@@ -2,6 +2,7 @@
 
 #include "db/Errors.h"
 
+#include <QScopedValueRollback>
 #include <exception>
 
 namespace grid {
@@ -10,18 +11,6 @@ namespace {
 
 // The current row's mark in the indicator column.
 const QString kIndicator = QStringLiteral("\u25BA");
-
-// Resets a flag when the scope ends, also by an exception.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-};
 
 } // namespace
 
@@ -102,7 +91,7 @@ void DataSetModel::Reload() {
     currentRow_ = -1;
     int current = -1;
     try {
-        FlagScope walk(walking_);
+        const QScopedValueRollback<bool> walk(walking_, true);
         const db::Bookmark start = dataSet_->GetBookmark();
         for (dataSet_->First(); !dataSet_->Eof(); dataSet_->Next()) {
             Row row{dataSet_->GetBookmark(), {}};
