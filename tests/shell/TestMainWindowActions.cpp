@@ -638,6 +638,44 @@ private slots:
                      "jours."));
     }
 
+    // The register of the default account, else of the account under the manager's cursor; nothing
+    // with an empty account list.
+    void registerOfTheAccount() {
+        int nbComptes = 0;
+        QList<int> ouverts;
+        TFenetresVoisines& voisins = FenetresVoisines();
+        voisins.GestCpte = [](QMdiArea* zone) -> TfAncMDI* {
+            return new TfEnfantEssai(zone, kGenreGestCpte);
+        };
+        voisins.NbComptes = [&nbComptes](TfAncMDI*) { return nbComptes; };
+        voisins.CodeCpteCourant = [](TfAncMDI*) { return 7; };
+        voisins.OuvreLivreCpte = [&ouverts](int code) { ouverts << code; };
+        Montre();
+        fenetre_->OuvreDossier(dossier_);
+        QAction* livre = fenetre_->Action("aAffichageLivreCptes");
+        QVERIFY(livre->isEnabled());
+        livre->trigger();
+        QVERIFY(ouverts.isEmpty());
+        nbComptes = 2;
+        livre->trigger();
+        QCOMPARE(ouverts, QList<int>{7});
+    }
+
+    // Previous and next window do nothing in full screen.
+    void windowCyclingInFullScreen() {
+        Montre();
+        fenetre_->OuvreDossier(dossier_);
+        Enfant(kGenreAideMemoire);
+        TfEnfantEssai* budget = Enfant(kGenreBudget);
+        fenetre_->BasculePleinEcran();
+        fenetre_->Action("aFenetreSuivante")->trigger();
+        fenetre_->Action("aFenetrePrecedente")->trigger();
+        QCOMPARE(fenetre_->EnfantActif(), budget);
+        fenetre_->BasculePleinEcran();
+        fenetre_->Action("aFenetreSuivante")->trigger();
+        QVERIFY(fenetre_->EnfantActif() != budget);
+    }
+
     // Entering and leaving full screen twice gives back exactly the bars shown before; a close request
     // in full screen only leaves it, also without the report preview; closing the preview leaves it.
     void fullScreen() {
