@@ -485,7 +485,7 @@ void TfMain::MajEtatActions() {
         {QStringLiteral("aAffichageTelematique"), ouvert && v.Telematique},
         {QStringLiteral("aAffichageBarresOutilsPersonnaliser"), ouvert && v.Personnaliser},
         {QStringLiteral("aAffichageOptions"), ouvert && v.OptionsAffichage},
-        {QStringLiteral("aAffichageApparence"), ouvert && EnfantActif()},
+        {QStringLiteral("aAffichageApparence"), ouvert && EnfantActif() && EnfantActif()->NbGrilles() > 0},
         {QStringLiteral("aAffichageActualiser"), ouvert && EnfantActif()},
         {QStringLiteral("aAideApropos"), bool(v.Apropos)},
     };
