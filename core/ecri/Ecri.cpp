@@ -417,30 +417,8 @@ void TEcri::EnregistreTransaction() {
         EnregistreEcriture();
     } else {
         const bool nouveau = Code == 0;
-        SetCode(CodeD);
-        Cpte = CpteD;
-        Nr = NrD;
-        Sens = kDebit;
-        Cours = CoursD;
-        Dtpoint = DtpointD;
-        EnregistreEcriture();
-        CodeD = Code;
-        NrD = Nr;
-        CoursD = Cours;
-        MtD = Mt;
-
-        SetCode(CodeC);
-        Cpte = CpteC;
-        Nr = NrC;
-        Sens = kCredit;
-        Cours = CoursC;
-        Dtpoint = DtpointC;
-        EnregistreEcriture();
-        CodeC = Code;
-        NrC = Nr;
-        CoursC = Cours;
-        MtC = Mt;
-
+        EnregistreCote(kDebit);
+        EnregistreCote(kCredit);
         if (nouveau) {
             TableViremnt& v = dmEcri->tViremnt;
             v.Append();
@@ -450,6 +428,24 @@ void TEcri::EnregistreTransaction() {
         }
     }
     transaction.Commit();
+}
+
+void TEcri::EnregistreCote(const QString& SensCote) {
+    const bool debit = SensCote == kDebit;
+    qint32& code = debit ? CodeD : CodeC;
+    qint32& nr = debit ? NrD : NrC;
+    double& cours = debit ? CoursD : CoursC;
+    SetCode(code);
+    Cpte = debit ? CpteD : CpteC;
+    Nr = nr;
+    Sens = SensCote;
+    Cours = cours;
+    Dtpoint = debit ? DtpointD : DtpointC;
+    EnregistreEcriture();
+    code = Code;
+    nr = Nr;
+    cours = Cours;
+    (debit ? MtD : MtC) = Mt;
 }
 
 void TEcri::EnregistreEcriture() {

@@ -126,4 +126,7 @@ private:
     void EnregVentilation(bool etrangere, double tauxDossier);
     void VerifieType();
     void EnregistreTransaction();
+    // Writes one row of a transfer from the fields of that side (kDebit or kCredit) and takes back
+    // its code, number, rate and amount.
+    void EnregistreCote(const QString& SensCote);
 };
