@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kImageGestionnaire = 20;
+constexpr int kLargeurInitiale = 620;
+constexpr int kHauteurInitiale = 360;
 
 // The balances shown, each with the stored balance it converts.
 const std::pair<const char*, const char*> kSoldes[] = {
@@ -50,6 +52,8 @@ TfGestCpte::TfGestCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
     sdbgCpte->SetDataSet(&tCpte);
     layout()->addWidget(sdbgCpte);
 
+    // The window's size until Dossier.dsk gives it one.
+    SousFenetre()->resize(kLargeurInitiale, kHauteurInitiale);
     SousFenetre()->show();
 }
 
@@ -83,7 +87,10 @@ void TfGestCpte::ChargeFormats() {
 
 // Each balance in the dossier's currency at today's rate; no value when the rate is missing.
 void TfGestCpte::tCpteCalcFields() {
-    const std::optional<double> taux = w_TauxChangeAffichage(tCpte.Devise->AsString(), deviseDossier_, jour_);
+    // The blank record of an empty list has no currency to convert from.
+    const std::optional<double> taux =
+        tCpte.Devise->IsNull() ? std::nullopt
+                               : w_TauxChangeAffichage(tCpte.Devise->AsString(), deviseDossier_, jour_);
     for (const auto& [affiche, stocke] : kSoldes) {
         db::Field& champ = tCpte.FieldByName(QLatin1String(affiche));
         if (taux)

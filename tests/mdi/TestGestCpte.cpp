@@ -2,6 +2,8 @@
 
 #include "GestCpte.h"
 #include "data/DataModule.h"
+#include "db/Database.h"
+#include "db/Session.h"
 #include "db/Table.h"
 #include "dossier/CreeDossier.h"
 #include "dossier/DmDossier.h"
@@ -136,6 +138,18 @@ private slots:
         QCOMPARE(Colonne(*gestionnaire, 0).at(2), QStringLiteral("Lointain"));
         QCOMPARE(Colonne(*gestionnaire, 2).at(2), QString());
         QCOMPARE(env_->boites.size(), 1);
+    }
+
+    // A dossier without bank accounts shows an empty list and warns of nothing.
+    void listeVideSansAvertissement() {
+        db::Session::instance()
+            .DatabaseFor(dmDossier->CheminDossier)
+            .ExecSQL(QStringLiteral("delete from Compte"));
+        auto* gestionnaire = new TfGestCpte(zone_);
+        QTRY_COMPARE(gestionnaire->tCpte.Active(), true);
+        gestionnaire->sdbgCpte->Reload();
+        QCOMPARE(gestionnaire->sdbgCpte->Model().rowCount(), 0);
+        QCOMPARE(env_->boites.size(), 0);
     }
 
     // Closing asks whether to close the dossier; it never closes the window itself, and the dossier
