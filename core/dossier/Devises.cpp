@@ -9,6 +9,7 @@
 #include "db/FrenchText.h"
 #include "db/Query.h"
 #include "dossier/DmDossier.h"
+#include "libs/OutilsLib.h"
 
 #include <QScopeGuard>
 #include <QSet>
@@ -25,28 +26,14 @@ const QString kCleDeviseLocale = QStringLiteral("DEVISE_LOCALE");
 const QString kCleDeviseContrevaleur = QStringLiteral("DEVISE_CONTREVALEUR");
 const QString kClePaiementDefVir = QStringLiteral("PAIEMNT_DEFVIR");
 
-TdmDossier& DossierOuvert(const QString& routine) {
-    if (!dmDossier)
-        ErreurInterneAbort(kModule, routine, 10,
-                           QStringLiteral("Dossier non ouvert. Instance dmDossier à nil"));
-    return *dmDossier;
-}
-
 db::Table& TableDevises(db::Table* table, const QString& routine) {
-    return table ? *table : DossierOuvert(routine).tDevise;
-}
-
-// Exact key search on an index; the table is back on its primary index afterwards.
-bool ChercheSurIndex(db::Table& table, const QString& index, const QString& valeur) {
-    table.SetIndexName(index);
-    const auto primaire = qScopeGuard([&table] { table.SetIndexName(QString()); });
-    return table.FindKey({valeur});
+    return table ? *table : DossierOuvert(kModule, routine).tDevise;
 }
 
 // A text setting of the dossier: the stored value, else the default, stored at once.
 QString LitReglage(const QString& routine, const QString& cle, const QString& defaut,
                    void (*ecrit)(const QString&)) {
-    DossierOuvert(routine);
+    DossierOuvert(kModule, routine);
     QString valeur;
     if (w_LitParam(cle, nullptr, nullptr, &valeur))
         return valeur;
@@ -61,7 +48,7 @@ void EcritReglage(const QString& cle, const QString& lib, const QString& valeur)
 // The stored rate of the pair at the date (the latest on or before it, else the latest); none when
 // the pair has no row.
 std::optional<double> CoursDirect(const QString& de, const QString& a, const QDate& dt) {
-    TableChangedv& t = DossierOuvert(QStringLiteral("w_TauxChange")).tChangedv;
+    TableChangedv& t = DossierOuvert(kModule, QStringLiteral("w_TauxChange")).tChangedv;
     t.SetIndexName(QString());
     t.SetRange({de, a}, {de, a});
     const auto sansPlage = qScopeGuard([&t] { t.CancelRange(); });
@@ -129,8 +116,8 @@ bool w_RechDvseCode(const QString& Code, db::Table* Table) {
 }
 
 bool w_RechDvseAbrev(const QString& Abrev, db::Table* Table) {
-    return ChercheSurIndex(TableDevises(Table, QStringLiteral("w_RechDvseAbrev")), QStringLiteral("I_Abrev"),
-                           db::FrenchUpper(Abrev));
+    return RechSurIndex(TableDevises(Table, QStringLiteral("w_RechDvseAbrev")), QStringLiteral("I_Abrev"),
+                        db::FrenchUpper(Abrev));
 }
 
 bool w_RechDvseAbrevLib(const QString& Texte, db::Table* Table) {
@@ -139,12 +126,11 @@ bool w_RechDvseAbrevLib(const QString& Texte, db::Table* Table) {
 }
 
 bool w_RechDvseLib(const QString& Lib, db::Table* Table) {
-    return ChercheSurIndex(TableDevises(Table, QStringLiteral("w_RechDvseLib")), QStringLiteral("I_Lib"),
-                           Lib);
+    return RechSurIndex(TableDevises(Table, QStringLiteral("w_RechDvseLib")), QStringLiteral("I_Lib"), Lib);
 }
 
 QString w_DeviseDossier() {
-    return DossierOuvert(QStringLiteral("w_DeviseDossier")).tDossier.Devise->AsString();
+    return DossierOuvert(kModule, QStringLiteral("w_DeviseDossier")).tDossier.Devise->AsString();
 }
 
 QString w_DeviseLocale() {
@@ -204,7 +190,7 @@ void w_EnregTauxChange(const QString& Devise1, const QString& Devise2, const QDa
                        double Cours21) {
     if (Devise1 == Devise2)
         return;
-    TableChangedv& t = DossierOuvert(QStringLiteral("w_EnregTauxChange")).tChangedv;
+    TableChangedv& t = DossierOuvert(kModule, QStringLiteral("w_EnregTauxChange")).tChangedv;
     db::Transaction transaction(t.GetDatabase());
     t.SetIndexName(QString());
     SupprimeCours(t, Devise1, Devise2, Dt);
@@ -215,7 +201,7 @@ void w_EnregTauxChange(const QString& Devise1, const QString& Devise2, const QDa
 }
 
 void w_SupprTauxChange(const QString& Devise1, const QString& Devise2, const QDate& Dt) {
-    TableChangedv& t = DossierOuvert(QStringLiteral("w_SupprTauxChange")).tChangedv;
+    TableChangedv& t = DossierOuvert(kModule, QStringLiteral("w_SupprTauxChange")).tChangedv;
     db::Transaction transaction(t.GetDatabase());
     t.SetIndexName(QString());
     SupprimeCours(t, Devise1, Devise2, Dt);

@@ -38,14 +38,16 @@ bool CaractereInterdit(QChar c) {
     return c.category() == QChar::Other_Control || interdits.contains(c);
 }
 
-TdmDossier& DossierOuvert(const char* routine) {
+const QString kModule = QStringLiteral("DmDoss");
+
+} // namespace
+
+TdmDossier& DossierOuvert(const QString& Module, const QString& Routine) {
     if (!dmDossier)
-        ErreurInterneAbort(QStringLiteral("DmDoss"), QString::fromLatin1(routine), 10,
+        ErreurInterneAbort(Module, Routine, 10,
                            QStringLiteral("Dossier non ouvert. Instance dmDossier à nil"));
     return *dmDossier;
 }
-
-} // namespace
 
 TdmDossier::TdmDossier() {
     tDossier.AfterPost = [this](db::DataSet&) { tDossierAfterPost(); };
@@ -123,7 +125,7 @@ QString w_RepDossiers() {
         rep = documents.isEmpty() ? QString() : QDir::cleanPath(documents) + QStringLiteral("/Ledgora");
         if (!RepertoireDisponible(rep))
             ErreurInterneAbort(
-                QStringLiteral("DmDoss"), QStringLiteral("w_RepDossiers"), 50,
+                kModule, QStringLiteral("w_RepDossiers"), 50,
                 QStringLiteral("Impossible de créer le répertoire des dossiers '%s'. Vérifier que "
                                "le répertoire est correct et que le lecteur existe."),
                 {rep});
@@ -174,7 +176,7 @@ int w_ListeDossiers(const QString& Rep, QStringList& Liste, bool AvecCompresses)
 }
 
 void w_RemplitComboCodiv(QComboBox* Combo, const QString& Cle) {
-    TableCodiv& codiv = DossierOuvert("w_RemplitComboCodiv").tCodiv;
+    TableCodiv& codiv = DossierOuvert(kModule, QStringLiteral("w_RemplitComboCodiv")).tCodiv;
     Combo->clear();
     Combo->setCurrentText(QString());
     codiv.SetIndexName(QString());
@@ -185,7 +187,7 @@ void w_RemplitComboCodiv(QComboBox* Combo, const QString& Cle) {
 }
 
 QString w_LibCodiv(const QString& Cle, const QString& Code) {
-    TableCodiv& codiv = DossierOuvert("w_LibCodiv").tCodiv;
+    TableCodiv& codiv = DossierOuvert(kModule, QStringLiteral("w_LibCodiv")).tCodiv;
     codiv.SetIndexName(QString());
     return codiv.FindKey({Cle, Code}) ? codiv.Lib->AsString() : QString();
 }

@@ -133,6 +133,10 @@ private:
 // The open dossier's module; nullptr when no dossier is open.
 extern TdmDossier* dmDossier;
 
+// The open dossier's module. Without an open dossier, reports the internal error of the module and
+// routine named and abandons the caller's operation (base::EAbort).
+TdmDossier& DossierOuvert(const QString& Module, const QString& Routine);
+
 // The moment used by the dossier's usage statistics and records; replaceable so that tests fix the
 // time (an empty function restores the system clock).
 QDateTime MaintenantDossier();

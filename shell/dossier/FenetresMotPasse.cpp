@@ -165,7 +165,7 @@ void TfChgPasse::showEvent(QShowEvent* evenement) {
     // Without its dossier the window is abandoned.
     const bool pret = SignaleErreurs(this, [this] {
         const bool protege = w_DossierAMotPasse(
-            DossierOuvert(kModule, QStringLiteral("FormShow")).tDossier.Motpasse->AsString());
+            DossierOuvertSurFiche(kModule, QStringLiteral("FormShow")).tDossier.Motpasse->AsString());
         lAncienMotPasse->setEnabled(protege);
         eAncienMotPasse->setEnabled(protege);
         (protege ? eAncienMotPasse : eNouvMotPasse)->setFocus();
@@ -175,7 +175,7 @@ void TfChgPasse::showEvent(QShowEvent* evenement) {
 }
 
 void TfChgPasse::bOKClick() {
-    TableDossier& fiche = DossierOuvert(kModule, QStringLiteral("bOKClick")).tDossier;
+    TableDossier& fiche = DossierOuvertSurFiche(kModule, QStringLiteral("bOKClick")).tDossier;
     for (QLineEdit* champ : {eAncienMotPasse, eNouvMotPasse, eVerifMotPasse})
         champ->setText(champ->text().trimmed());
     const QString stocke = fiche.Motpasse->AsString();

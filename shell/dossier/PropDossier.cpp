@@ -292,7 +292,7 @@ void TfPropDossier::FormShow() {
         tDeviseBin.Open();
         TableDevises = &tDeviseBin;
     } else {
-        TableDevises = &DossierOuvert(kModule, QStringLiteral("TfPropDossier.FormShow")).tDevise;
+        TableDevises = &DossierOuvertSurFiche(kModule, QStringLiteral("TfPropDossier.FormShow")).tDevise;
     }
     QStringList devises;
     for (TableDevises->First(); !TableDevises->Eof(); TableDevises->Next())
@@ -404,7 +404,7 @@ void TfPropDossier::CreeLeDossier(const QString& nom, const QString& devise) {
 }
 
 void TfPropDossier::EnregistreFiche(const QString& nom, const QString& devise) {
-    TableDossier& fiche = DossierOuvert(kModule, QStringLiteral("TfPropDossier.bOKClick")).tDossier;
+    TableDossier& fiche = DossierOuvertSurFiche(kModule, QStringLiteral("TfPropDossier.bOKClick")).tDossier;
     fiche.Edit();
     try {
         fiche.Nom->SetAsString(nom);
@@ -424,7 +424,7 @@ void TfPropDossier::EnregistreFiche(const QString& nom, const QString& devise) {
 }
 
 void TfPropDossier::RemplitInformations() {
-    TdmDossier& dossier = DossierOuvert(kModule, QStringLiteral("TfPropDossier.RemplitInformations"));
+    TdmDossier& dossier = DossierOuvertSurFiche(kModule, QStringLiteral("TfPropDossier.RemplitInformations"));
     const TableDossier& fiche = dossier.tDossier;
     OuvreWaitDlg(NomApplication(), QStringLiteral("Récupérations des informations en cours..."), 9);
     const auto fermeAttente = qScopeGuard([] { FermeWaitDlg(); });
