@@ -183,12 +183,63 @@ int DataSet::RecordCount() {
 }
 
 int DataSet::RecNo() {
+    return CurrentRow() + 1;
+}
+
+int DataSet::CurrentRow() {
     CheckActive();
     if (state_ == DataSetState::Insert) {
-        return 0;
+        return -1;
     }
     Sync();
-    return row_ + 1;
+    return row_;
+}
+
+void DataSet::CheckRow(int row) {
+    const int count = RowCount();
+    if (row < 0 || row >= count) {
+        throw EDBEngineError(
+            ErrorCode::NoRecord,
+            QStringLiteral("La ligne %1 est hors de l'ensemble de données (%2 lignes).").arg(row).arg(count));
+    }
+}
+
+QVariantList DataSet::RowValues(int row, const QList<Field*>& fields) {
+    CheckActive();
+    Sync();
+    CheckRow(row);
+    bool calculated = false;
+    for (const Field* field : fields) {
+        if (!field || &field->Owner() != this) {
+            throw EDBEngineError(ErrorCode::InvalidValue,
+                                 QStringLiteral("Le champ %1 n'appartient pas à l'ensemble de données lu.")
+                                     .arg(field ? field->FieldName() : QString()));
+        }
+        calculated = calculated || field->Calculated();
+    }
+    if (calculated && inCalcFields_) {
+        throw EDBEngineError(
+            ErrorCode::InvalidValue,
+            QStringLiteral("Les champs calculés d'une autre ligne ne peuvent être lus pendant leur calcul."));
+    }
+    const SavedBuffer saved(*this);
+    LoadRow(row);
+    if (calculated) {
+        CalculateFields();
+    }
+    QVariantList values;
+    values.reserve(fields.size());
+    for (const Field* field : fields) {
+        values << (field->Calculated() && !OnCalcFields ? QVariant() : field->Value());
+    }
+    return values;
+}
+
+Bookmark DataSet::BookmarkAt(int row) {
+    CheckActive();
+    Sync();
+    CheckRow(row);
+    return RowBookmark(row);
 }
 
 void DataSet::Edit() {
@@ -511,6 +562,19 @@ void DataSet::CheckActive() const {
 void DataSet::CheckBrowse() {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
         Post();
+    }
+}
+
+DataSet::SavedBuffer::SavedBuffer(DataSet& dataSet) : dataSet_(dataSet) {
+    values_.reserve(dataSet.fields_.size());
+    for (const auto& field : dataSet.fields_) {
+        values_.push_back(field->Value());
+    }
+}
+
+DataSet::SavedBuffer::~SavedBuffer() {
+    for (std::size_t i = 0; i < values_.size() && i < dataSet_.fields_.size(); ++i) {
+        dataSet_.fields_[i]->LoadValue(std::move(values_[i]));
     }
 }
 

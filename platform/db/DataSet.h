@@ -49,6 +49,19 @@ public:
     bool IsEmpty();
     int RecordCount(); // with the range and the filters
     int RecNo();       // 1-based position of the current record, 0 when there is none
+    // The row of the current record in cursor order (RecNo() - 1): -1 when there is none or while
+    // a new record is being inserted.
+    int CurrentRow();
+
+    // Reading a row without moving to it: the values of `fields` (fields of this dataset) for row
+    // `row` (0..RecordCount()-1, in cursor order), a calculated field computed by OnCalcFields for
+    // that row (Null without a handler). The current record, its values, the state and the position
+    // stay as they are, and no other event runs (a cursor whose rows changed is first re-read, as
+    // for RecordCount()). EDBEngineError NoRecord for a row outside the cursor, InvalidValue for a
+    // field of another dataset or a calculated field read from inside OnCalcFields.
+    QVariantList RowValues(int row, const QList<Field*>& fields);
+    // The bookmark of a row, for GotoBookmark; the same errors for a row outside the cursor.
+    Bookmark BookmarkAt(int row);
 
     // Editing. BeforeEdit/BeforeInsert/BeforePost/BeforeDelete may throw base::EAbort to refuse;
     // the dataset then stays as it was (a refused Post stays in Edit/Insert).
@@ -141,7 +154,6 @@ protected:
     void Sync();
     // Positions on a row after the rows changed under the cursor (first row when gone).
     void Reposition(Bookmark bookmark);
-    int CurrentRow() const { return row_; }
     // Makes a row current as a navigation does (AfterScroll, signals).
     void MoveToRow(int row);
     // The row of a bookmark, trying the current row first.
@@ -149,6 +161,20 @@ protected:
     Bookmark CurrentBookmark() const { return bookmark_; }
     // The value a field held when Edit began (Null for an insert).
     QVariant OriginalValue(const Field& field) const;
+
+    // Keeps the values of every field and puts them back when it goes (also on an exception), so
+    // that other rows can be loaded into the fields while the current record stays as it was.
+    class SavedBuffer {
+    public:
+        explicit SavedBuffer(DataSet& dataSet);
+        ~SavedBuffer();
+        SavedBuffer(const SavedBuffer&) = delete;
+        SavedBuffer& operator=(const SavedBuffer&) = delete;
+
+    private:
+        DataSet& dataSet_;
+        std::vector<QVariant> values_;
+    };
 
 private:
     friend class Field;
@@ -163,6 +189,7 @@ private:
     void CalculateFields();
     void CancelEdit(); // without events
     void ResetPosition();
+    void CheckRow(int row); // EDBEngineError (NoRecord) outside 0..RowCount()-1
 
     std::vector<std::unique_ptr<Field>> fields_; // data fields, then calculated fields
     std::vector<QVariant> original_;

@@ -618,19 +618,13 @@ int Table::RowCount() {
     }
     if (Filtered() && OnFilterRecord) {
         // The handler reads the fields: keep the record being shown or edited.
-        std::vector<QVariant> buffer;
-        for (Field* field : c.fields) {
-            buffer.push_back(field->Value());
-        }
+        const SavedBuffer saved(*this);
         std::vector<qint64> kept;
         for (qint64 rowid : rows) {
             c.LoadRowid(rowid);
             if (AcceptsRecord()) {
                 kept.push_back(rowid);
             }
-        }
-        for (std::size_t i = 0; i < c.fields.size(); ++i) {
-            c.fields[i]->LoadValue(buffer[i]);
         }
         rows = std::move(kept);
     }
