@@ -51,7 +51,7 @@ bool DataSetModel::browsing() const {
 }
 
 void DataSetModel::scheduleReload() {
-    if (walking_)
+    if (reading_)
         return;
     if (!browsing()) {
         reloadWanted_ = dataSet_ && dataSet_->Active();
@@ -91,25 +91,26 @@ void DataSetModel::Reload() {
     currentRow_ = -1;
     int current = -1;
     try {
-        const QScopedValueRollback<bool> walk(walking_, true);
-        const db::Bookmark start = dataSet_->GetBookmark();
-        for (dataSet_->First(); !dataSet_->Eof(); dataSet_->Next()) {
-            Row row{dataSet_->GetBookmark(), {}};
-            row.values.reserve(columns_.size());
-            for (const Column& column : columns_) {
-                const db::Field* field = dataSet_->FindField(column.fieldName);
-                row.values.push_back(field ? field->Value() : QVariant());
+        const QScopedValueRollback<bool> reading(reading_, true);
+        // The columns whose field exists, and where each one goes in a row.
+        QList<db::Field*> fields;
+        std::vector<int> places;
+        for (int column = 0; column < int(columns_.size()); ++column) {
+            if (db::Field* field = dataSet_->FindField(columns_[column].fieldName)) {
+                fields << field;
+                places.push_back(column);
             }
-            if (row.bookmark == start)
-                current = int(rows_.size());
+        }
+        const int count = dataSet_->RecordCount();
+        rows_.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            Row row{dataSet_->BookmarkAt(i), std::vector<QVariant>(columns_.size())};
+            const QVariantList values = dataSet_->RowValues(i, fields);
+            for (std::size_t k = 0; k < places.size(); ++k)
+                row.values[places[k]] = values.at(int(k));
             rows_.push_back(std::move(row));
         }
-        if (current >= 0) {
-            dataSet_->GotoBookmark(start);
-        } else if (!rows_.empty()) {
-            dataSet_->First();
-            current = 0;
-        }
+        current = dataSet_->CurrentRow();
     } catch (...) {
         rows_.clear();
         endResetModel();
@@ -143,14 +144,14 @@ void DataSetModel::setCurrentRow(int row) {
 }
 
 void DataSetModel::onRecordMoved() {
-    if (walking_ || reloadScheduled_ || !browsing())
+    if (reading_ || reloadScheduled_ || !browsing())
         return;
     const int count = dataSet_->RecordCount();
     if (count != int(rows_.size())) {
         scheduleReload();
         return;
     }
-    const int row = dataSet_->RecNo() - 1;
+    const int row = dataSet_->CurrentRow();
     if (row < 0 && count == 0)
         setCurrentRow(-1);
     else if (row >= 0 && row < count && rows_[row].bookmark == dataSet_->GetBookmark())
@@ -160,7 +161,7 @@ void DataSetModel::onRecordMoved() {
 }
 
 void DataSetModel::onRecordChanged() {
-    if (!walking_ && browsing())
+    if (!reading_ && browsing())
         scheduleReload();
 }
 

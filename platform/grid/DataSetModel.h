@@ -21,9 +21,9 @@ struct Column {
 
 // The rows of a dataset as a table model, in cursor order, one model column per grid column.
 //
-// The model keeps a copy of the shown values: reading them walks the cursor from its first record
-// to its last and back to the record that was current (AfterScroll and OnCalcFields run as for any
-// walk). The copy is read again, once the current handler has returned, after the dataset opens, is
+// The model keeps a copy of the shown values, read row by row without moving the cursor (the
+// current record stays, no AfterScroll runs; OnCalcFields computes the calculated columns of each
+// row). The copy is read again, once the current handler has returned, after the dataset opens, is
 // refreshed, posts or deletes, and when a move shows that the rows changed (a new filter); never
 // while a record is being edited. Reload() reads it at once.
 class DataSetModel : public QAbstractTableModel {
@@ -81,7 +81,7 @@ private:
     QList<Column> columns_;
     std::vector<Row> rows_;
     int currentRow_ = -1;
-    bool walking_ = false;
+    bool reading_ = false;
     bool reloadScheduled_ = false;
     bool reloadWanted_ = false; // asked while editing: read once the edit ends
 };

@@ -153,6 +153,42 @@ private slots:
         QCOMPARE(grille.Model().rowCount(), 0);
     }
 
+    // Reading the rows, at the dataset's opening, after a refresh or when asked, moves no record:
+    // no AfterScroll runs, the current record stays and a calculated column shows each row's value.
+    void uneLectureNeDeplacePasLeCurseur() {
+        db::Table& table = liste_->table;
+        table.AddCalculatedField(QStringLiteral("Double"), db::FieldType::Float);
+        table.OnCalcFields = [](db::DataSet& ds) {
+            ds.FieldByName(QStringLiteral("Double"))
+                .SetAsFloat(2 * ds.FieldByName(QStringLiteral("Mt")).AsFloat());
+        };
+        table.Open();
+        for (int code = 1; code <= 3; ++code)
+            liste_->Ajoute(code, QStringLiteral("L%1").arg(code), code);
+        table.Close();
+        int defilements = 0;
+        table.AfterScroll = [&defilements](db::DataSet&) { ++defilements; };
+        TKlevDBGrid grille;
+        grille.AddColumn(QStringLiteral("Lib"), QStringLiteral("Libellé"), 80);
+        grille.AddColumn(QStringLiteral("Double"), QStringLiteral("Double"), 80);
+        grille.SetDataSet(&table);
+        table.Open();
+        table.Next();
+        defilements = 0;
+        QTRY_COMPARE(grille.Model().rowCount(), 3);
+
+        QSignalSpy relectures(&grille.Model(), &QAbstractItemModel::modelReset);
+        table.Refresh();
+        QTRY_COMPARE(relectures.count(), 1);
+        grille.Reload();
+        QCOMPARE(relectures.count(), 2);
+        QCOMPARE(defilements, 0);
+        QCOMPARE(Colonne(grille, 1), (QStringList{"2", "4", "6"}));
+        QCOMPARE(table.FieldByName(QStringLiteral("Code")).AsInteger(), 2);
+        QCOMPARE(table.FieldByName(QStringLiteral("Double")).AsFloat(), 4.0);
+        QCOMPARE(grille.currentIndex().row(), 1);
+    }
+
     // While a record is edited the rows stay as they are; they are read once the edit is posted.
     void pasDeLectureDurantUneEdition() {
         liste_->table.Open();
