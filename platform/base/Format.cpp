@@ -16,7 +16,7 @@ namespace {
 using namespace decimal;
 
 // One placeholder: "%" [index ":"] ["-"] [width] ["." precision] type.
-struct Spec {
+struct Placeholder {
     std::optional<int> index;
     bool leftAligned = false;
     int width = 0;
@@ -42,8 +42,8 @@ public:
                 ++i;
                 continue;
             }
-            const Spec spec = parseSpec(i);
-            out += pad(convert(spec, nextArgument(spec)), spec);
+            const Placeholder placeholder = parsePlaceholder(i);
+            out += pad(convert(placeholder, nextArgument(placeholder)), placeholder);
         }
         return out;
     }
@@ -66,36 +66,36 @@ private:
         return static_cast<int>(n);
     }
 
-    Spec parseSpec(qsizetype& i) const {
-        Spec spec;
+    Placeholder parsePlaceholder(qsizetype& i) const {
+        Placeholder placeholder;
         std::optional<int> number = parseNumber(i);
         if (number && i < fmt_.size() && fmt_[i] == u':') {
-            spec.index = number;
+            placeholder.index = number;
             ++i;
             number.reset();
         }
         if (!number && i < fmt_.size() && fmt_[i] == u'-') {
-            spec.leftAligned = true;
+            placeholder.leftAligned = true;
             ++i;
         }
         if (!number)
             number = parseNumber(i);
-        spec.width = number.value_or(0);
+        placeholder.width = number.value_or(0);
         if (i < fmt_.size() && fmt_[i] == u'.') {
             ++i;
-            spec.precision = parseNumber(i);
-            if (!spec.precision)
+            placeholder.precision = parseNumber(i);
+            if (!placeholder.precision)
                 fail();
         }
         if (i >= fmt_.size())
             fail();
-        spec.type = fmt_[i++].toLower();
-        return spec;
+        placeholder.type = fmt_[i++].toLower();
+        return placeholder;
     }
 
-    const QVariant& nextArgument(const Spec& spec) {
-        if (spec.index)
-            next_ = *spec.index;
+    const QVariant& nextArgument(const Placeholder& placeholder) {
+        if (placeholder.index)
+            next_ = *placeholder.index;
         if (next_ >= args_.size())
             fail();
         return args_[next_++];
@@ -138,33 +138,33 @@ private:
         return wide ? static_cast<quint64>(n) : static_cast<quint32>(static_cast<qint32>(n));
     }
 
-    static QString withMinimumDigits(QString digits, const Spec& spec) {
-        if (spec.precision && digits.size() < *spec.precision)
-            digits.prepend(QString(*spec.precision - digits.size(), u'0'));
+    static QString withMinimumDigits(QString digits, const Placeholder& placeholder) {
+        if (placeholder.precision && digits.size() < *placeholder.precision)
+            digits.prepend(QString(*placeholder.precision - digits.size(), u'0'));
         return digits;
     }
 
-    QString convert(const Spec& spec, const QVariant& arg) const {
-        switch (spec.type.unicode()) {
+    QString convert(const Placeholder& placeholder, const QVariant& arg) const {
+        switch (placeholder.type.unicode()) {
         case u's':
-            return text(spec, arg);
+            return text(placeholder, arg);
         case u'd':
             if (isSigned(arg)) {
                 const qint64 n = arg.toLongLong();
                 const QString digits = QString::number(n < 0 ? 0 - static_cast<quint64>(n) : quint64(n));
-                return (n < 0 ? QStringLiteral("-") : QString()) + withMinimumDigits(digits, spec);
+                return (n < 0 ? QStringLiteral("-") : QString()) + withMinimumDigits(digits, placeholder);
             }
             if (isUnsigned(arg))
-                return withMinimumDigits(QString::number(arg.toULongLong()), spec);
+                return withMinimumDigits(QString::number(arg.toULongLong()), placeholder);
             fail();
         case u'u':
             if (!isSigned(arg) && !isUnsigned(arg))
                 fail();
-            return withMinimumDigits(QString::number(asUnsigned(arg)), spec);
+            return withMinimumDigits(QString::number(asUnsigned(arg)), placeholder);
         case u'x':
             if (!isSigned(arg) && !isUnsigned(arg))
                 fail();
-            return withMinimumDigits(QString::number(asUnsigned(arg), 16).toUpper(), spec);
+            return withMinimumDigits(QString::number(asUnsigned(arg), 16).toUpper(), placeholder);
         case u'e':
         case u'f':
         case u'g':
@@ -172,13 +172,13 @@ private:
         case u'm':
             if (!isFloating(arg))
                 fail();
-            return floating(spec, arg.toDouble());
+            return floating(placeholder, arg.toDouble());
         default:
             fail();
         }
     }
 
-    QString text(const Spec& spec, const QVariant& arg) const {
+    QString text(const Placeholder& placeholder, const QVariant& arg) const {
         QString s;
         if (arg.typeId() == QMetaType::QString)
             s = arg.toString();
@@ -186,25 +186,26 @@ private:
             s = QString(arg.toChar());
         else
             fail();
-        if (spec.precision)
-            s.truncate(*spec.precision);
+        if (placeholder.precision)
+            s.truncate(*placeholder.precision);
         return s;
     }
 
-    static QString floating(const Spec& spec, double value) {
+    static QString floating(const Placeholder& placeholder, double value) {
         if (!std::isfinite(value))
             return NonFiniteText(value);
-        switch (spec.type.unicode()) {
+        switch (placeholder.type.unicode()) {
         case u'e':
-            return scientific(value, std::clamp(spec.precision.value_or(15), 1, 17));
+            return scientific(value, std::clamp(placeholder.precision.value_or(15), 1, 17));
         case u'g':
-            return GeneralFormat(value, spec.precision.value_or(15));
+            return GeneralFormat(value, placeholder.precision.value_or(15));
         case u'f':
-            return fixed(value, spec.precision.value_or(2), false);
+            return fixed(value, placeholder.precision.value_or(2), false);
         case u'n':
-            return fixed(value, spec.precision.value_or(2), true);
+            return fixed(value, placeholder.precision.value_or(2), true);
         default: // money: French currency layout
-            return fixed(value, spec.precision.value_or(2), true) + kThousandsSeparator + QChar(u'\u20AC');
+            return fixed(value, placeholder.precision.value_or(2), true) + kThousandsSeparator +
+                   QChar(u'\u20AC');
         }
     }
 
@@ -235,11 +236,11 @@ private:
         return result;
     }
 
-    static QString pad(const QString& s, const Spec& spec) {
-        if (s.size() >= spec.width)
+    static QString pad(const QString& s, const Placeholder& placeholder) {
+        if (s.size() >= placeholder.width)
             return s;
-        const QString blanks(spec.width - s.size(), u' ');
-        return spec.leftAligned ? s + blanks : blanks + s;
+        const QString blanks(placeholder.width - s.size(), u' ');
+        return placeholder.leftAligned ? s + blanks : blanks + s;
     }
 
     const QString& fmt_;
