@@ -10,6 +10,15 @@
 void Sablier(bool actif);
 int CompteurSablier();
 
+// The hour-glass for the lifetime of the object, also when the work throws.
+class SablierActif {
+public:
+    SablierActif() { Sablier(true); }
+    ~SablierActif() { Sablier(false); }
+    SablierActif(const SablierActif&) = delete;
+    SablierActif& operator=(const SablierActif&) = delete;
+};
+
 // The text padded on the left with the fill character to the length, or cut to its first characters.
 QString CompleteAGauche(const QString& texte, QChar remplissage, int longueur);
 // "count" copies of the character; empty for a count of 0 or less.

@@ -7,19 +7,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-// The hour-glass for the time of a call, also when it throws.
-class SablierActif {
-public:
-    SablierActif() { Sablier(true); }
-    ~SablierActif() { Sablier(false); }
-    SablierActif(const SablierActif&) = delete;
-    SablierActif& operator=(const SablierActif&) = delete;
-};
-
-} // namespace
-
 QColor CouleurQt(qint32 Couleur) {
     const auto valeur = static_cast<quint32>(Couleur);
     return QColor(int(valeur & 0xFF), int((valeur >> 8) & 0xFF), int((valeur >> 16) & 0xFF));

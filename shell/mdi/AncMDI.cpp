@@ -35,15 +35,6 @@ QString cleLargeur(const TKlevDBGrid& grille, int colonne) {
     return QStringLiteral("GridColWidth;%1;%2").arg(grille.objectName(), grille.ColumnFieldName(colonne));
 }
 
-// The hour-glass for the time of a handler, also when it throws.
-class SablierActif {
-public:
-    SablierActif() { Sablier(true); }
-    ~SablierActif() { Sablier(false); }
-    SablierActif(const SablierActif&) = delete;
-    SablierActif& operator=(const SablierActif&) = delete;
-};
-
 QFrame* panneau(QWidget* parent, const char* nom) {
     auto* p = new QFrame(parent);
     p->setObjectName(QLatin1String(nom));
