@@ -1,4 +1,4 @@
-#include "../shell_dossier/Fixture.h"
+#include "CadreMdi.h"
 
 #include "GestCpte.h"
 #include "data/DataModule.h"
@@ -71,14 +71,7 @@ private slots:
     void initTestCase() { PrepareApplication(); }
 
     void init() {
-        env_ = std::make_unique<Environnement>();
-        principale_ = std::make_unique<QMainWindow>();
-        zone_ = new QMdiArea;
-        principale_->setCentralWidget(zone_);
-        principale_->resize(900, 700);
-        principale_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(principale_.get()));
-        DefinitFenetrePrincipale(principale_.get());
+        cadre_ = std::make_unique<CadreMdi>();
         const QString rep = w_CreeDossier(QStringLiteral("Martin"), QStringLiteral("Jeanne"), {}, {}, {}, {},
                                           {}, {}, {}, QStringLiteral("EUR"), {}, {});
         QVERIFY(!rep.isEmpty());
@@ -90,18 +83,12 @@ private slots:
         AjouteCompte(4, QStringLiteral("Actions"), QStringLiteral("P"), 0, QStringLiteral("EUR"), 5);
     }
 
-    void cleanup() {
-        principale_.reset();
-        DefinitFenetrePrincipale(nullptr);
-        if (dmDossier)
-            w_FermeDossier();
-        env_.reset();
-    }
+    void cleanup() { cadre_.reset(); }
 
     // The bank accounts by label, their balances in the dossier's currency and format; the locked
     // ones only while the preferences show them.
     void comptesBancairesParLibelle() {
-        auto* gestionnaire = new TfGestCpte(zone_);
+        auto* gestionnaire = new TfGestCpte(cadre_->zone);
         QTRY_COMPARE(gestionnaire->sdbgCpte->Model().rowCount(), 3);
         QCOMPARE(Colonne(*gestionnaire, 0), (QStringList{"Avoirs", "Caisse", "Zèbre"}));
         QCOMPARE(Colonne(*gestionnaire, 1), (QStringList{"AVO", "CAI", "ZÈB"}));
@@ -120,7 +107,7 @@ private slots:
     }
 
     void rafraichiParLeMessage() {
-        auto* gestionnaire = new TfGestCpte(zone_);
+        auto* gestionnaire = new TfGestCpte(cadre_->zone);
         QTRY_COMPARE(gestionnaire->sdbgCpte->Model().rowCount(), 3);
         AjouteCompte(5, QStringLiteral("Banque"), QStringLiteral("B"), 0, QStringLiteral("EUR"), 0);
         w_RafraichitGestCpte(nullptr);
@@ -131,13 +118,13 @@ private slots:
     // list is read.
     void soldeSansTauxVide() {
         AjouteCompte(6, QStringLiteral("Lointain"), QStringLiteral("B"), 0, QStringLiteral("XTT"), 70);
-        auto* gestionnaire = new TfGestCpte(zone_);
+        auto* gestionnaire = new TfGestCpte(cadre_->zone);
         QTRY_COMPARE(gestionnaire->sdbgCpte->Model().rowCount(), 4);
         gestionnaire->ActualiseFenetre();
         gestionnaire->sdbgCpte->Reload();
         QCOMPARE(Colonne(*gestionnaire, 0).at(2), QStringLiteral("Lointain"));
         QCOMPARE(Colonne(*gestionnaire, 2).at(2), QString());
-        QCOMPARE(env_->boites.size(), 1);
+        QCOMPARE(cadre_->env.boites.size(), 1);
     }
 
     // A dossier without bank accounts shows an empty list and warns of nothing.
@@ -145,17 +132,17 @@ private slots:
         db::Session::instance()
             .DatabaseFor(dmDossier->CheminDossier)
             .ExecSQL(QStringLiteral("delete from Compte"));
-        auto* gestionnaire = new TfGestCpte(zone_);
+        auto* gestionnaire = new TfGestCpte(cadre_->zone);
         QTRY_COMPARE(gestionnaire->tCpte.Active(), true);
         gestionnaire->sdbgCpte->Reload();
         QCOMPARE(gestionnaire->sdbgCpte->Model().rowCount(), 0);
-        QCOMPARE(env_->boites.size(), 0);
+        QCOMPARE(cadre_->env.boites.size(), 0);
     }
 
     // Closing asks whether to close the dossier; it never closes the window itself, and the dossier
     // is closed only once the close handler has returned.
     void fermerDemandeLaFermetureDuDossier() {
-        auto* gestionnaire = new TfGestCpte(zone_);
+        auto* gestionnaire = new TfGestCpte(cadre_->zone);
         int fermetures = 0;
         gestionnaire->FermeDossier = [&fermetures] { ++fermetures; };
         int reponse = IDNO;
@@ -177,8 +164,8 @@ private slots:
     }
 
     void liberationEffaceLeGlobalEtEcritLeBureau() {
-        fGestCpte = new TfGestCpte(zone_);
-        zone_->setActiveSubWindow(fGestCpte->SousFenetre());
+        fGestCpte = new TfGestCpte(cadre_->zone);
+        cadre_->zone->setActiveSubWindow(fGestCpte->SousFenetre());
         fGestCpte->sdbgCpte->setColumnWidth(0, 123);
         delete fGestCpte->SousFenetre();
         QVERIFY(!fGestCpte);
@@ -189,9 +176,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<Environnement> env_;
-    std::unique_ptr<QMainWindow> principale_;
-    QMdiArea* zone_ = nullptr;
+    std::unique_ptr<CadreMdi> cadre_;
 };
 
 QTEST_MAIN(TestGestCpte)

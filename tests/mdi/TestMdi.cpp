@@ -1,4 +1,4 @@
-#include "../shell_dossier/Fixture.h"
+#include "CadreMdi.h"
 
 #include "AncMDI.h"
 #include "dossier/CreeDossier.h"
@@ -73,32 +73,19 @@ class TestMdi : public QObject {
 private slots:
     void initTestCase() { PrepareApplication(); }
 
-    void init() {
-        env_ = std::make_unique<Environnement>();
-        principale_ = std::make_unique<QMainWindow>();
-        zone_ = new QMdiArea;
-        principale_->setCentralWidget(zone_);
-        principale_->resize(900, 700);
-        principale_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(principale_.get()));
-        DefinitFenetrePrincipale(principale_.get());
-    }
+    void init() { cadre_ = std::make_unique<CadreMdi>(); }
 
     void cleanup() {
-        principale_.reset();
-        DefinitFenetrePrincipale(nullptr);
         TfAncMDI::DefinitEditeurApparence({});
-        if (dmDossier)
-            w_FermeDossier();
-        env_.reset();
+        cadre_.reset();
     }
 
     // The refresh is posted: it reaches each open window of the class but the sender, once the
     // sender's handler has returned.
     void rafraichissementParClasse() {
-        auto* livre1 = new TfLivreCpte(zone_, 12);
-        auto* livre2 = new TfLivreCpte(zone_, 15);
-        auto* echeancier = new TfEcheancier(zone_);
+        auto* livre1 = new TfLivreCpte(cadre_->zone, 12);
+        auto* livre2 = new TfLivreCpte(cadre_->zone, 15);
+        auto* echeancier = new TfEcheancier(cadre_->zone);
 
         w_RafraichitLivreCpte(livre1);
         QCOMPARE(livre2->actualisations, 0);
@@ -117,8 +104,8 @@ private slots:
     }
 
     void echapNeFermePasLaFenetre() {
-        auto* livre = new TfLivreCpte(zone_, 12);
-        zone_->setActiveSubWindow(livre->SousFenetre());
+        auto* livre = new TfLivreCpte(cadre_->zone, 12);
+        cadre_->zone->setActiveSubWindow(livre->SousFenetre());
         QTest::keyClick(livre->grille, Qt::Key_Escape);
         QTest::keyClick(livre, Qt::Key_Escape);
         QVERIFY(livre->isVisible());
@@ -126,7 +113,7 @@ private slots:
     }
 
     void bandeauDesReglages() {
-        auto* livre = new TfLivreCpte(zone_, 12);
+        auto* livre = new TfLivreCpte(cadre_->zone, 12);
         QVERIFY(livre->pBandeau->isVisible());
         QCOMPARE(livre->pBandeau->height(), 46);
         QCOMPARE(livre->pBandeauMain->palette().color(QPalette::Window), QColor(0x80, 0x80, 0x80));
@@ -149,12 +136,12 @@ private slots:
             profil.CoulFond1 = 0x0000FF;
             return *reponse;
         });
-        auto* echeancier = new TfEcheancier(zone_);
+        auto* echeancier = new TfEcheancier(cadre_->zone);
         reponse = true;
         echeancier->ModifieApparence();
         QVERIFY(titres.isEmpty()); // no grid: no editor
 
-        auto* livre = new TfLivreCpte(zone_, 12);
+        auto* livre = new TfLivreCpte(cadre_->zone, 12);
         reponse = false;
         livre->ModifieApparence();
         QCOMPARE(livre->ProfilGrilles.CoulFond1, 0xFFFFFF);
@@ -182,7 +169,7 @@ private slots:
         QCOMPARE(ini.ReadInteger(QStringLiteral("TfLivreCpte,15"), QStringLiteral("CoulFond1"), -1),
                  0x654321);
 
-        auto* livre = Active(new TfLivreCpte(zone_, 12));
+        auto* livre = Active(new TfLivreCpte(cadre_->zone, 12));
         QCOMPARE(livre->SousFenetre()->geometry(), QRect(10, 20, 300, 200));
         QCOMPARE(livre->grille->columnWidth(0), 55);
         QCOMPARE(livre->grille->columnWidth(1), 66);
@@ -195,14 +182,14 @@ private slots:
     void fermeeMaximisee() {
         OuvreDossier();
         Ferme(OuvreLivre(12, QRect(10, 20, 300, 200), {55, 66}, 0xFFFFFF));
-        auto* livre = Active(new TfLivreCpte(zone_, 12));
+        auto* livre = Active(new TfLivreCpte(cadre_->zone, 12));
         livre->SousFenetre()->showMaximized();
         Ferme(livre);
 
         const ini::IniFile ini(Bureau());
         QCOMPARE(ini.ReadInteger(QStringLiteral("TfLivreCpte,12"), QStringLiteral("Width"), -1), 300);
         QVERIFY(dmDossier->Prefs->AffMdiMaximisees);
-        auto* autre = Active(new TfLivreCpte(zone_, 15));
+        auto* autre = Active(new TfLivreCpte(cadre_->zone, 15));
         QVERIFY(autre->SousFenetre()->isMaximized());
     }
 
@@ -210,7 +197,7 @@ private slots:
     void fermeeReduite() {
         OuvreDossier();
         Ferme(OuvreLivre(12, QRect(10, 20, 300, 200), {55, 66}, 0xFFFFFF));
-        auto* livre = Active(new TfLivreCpte(zone_, 12));
+        auto* livre = Active(new TfLivreCpte(cadre_->zone, 12));
         livre->SousFenetre()->showMinimized();
         Ferme(livre);
 
@@ -223,7 +210,7 @@ private slots:
     void colonneMasqueeGardeSaLargeur() {
         OuvreDossier();
         Ferme(OuvreLivre(12, QRect(10, 20, 300, 200), {55, 66}, 0xFFFFFF));
-        auto* livre = Active(new TfLivreCpte(zone_, 12));
+        auto* livre = Active(new TfLivreCpte(cadre_->zone, 12));
         livre->grille->setColumnWidth(0, 90);
         livre->grille->setColumnHidden(1, true);
         Ferme(livre);
@@ -249,13 +236,13 @@ private:
     static QString Bureau() { return dmDossier->CheminDossier + QStringLiteral("/Dossier.dsk"); }
 
     TfLivreCpte* Active(TfLivreCpte* livre) {
-        zone_->setActiveSubWindow(livre->SousFenetre());
+        cadre_->zone->setActiveSubWindow(livre->SousFenetre());
         return livre;
     }
 
     // A register placed and set as given after its first activation.
     TfLivreCpte* OuvreLivre(int cpte, const QRect& position, const QList<int>& largeurs, qint32 fond) {
-        auto* livre = Active(new TfLivreCpte(zone_, cpte));
+        auto* livre = Active(new TfLivreCpte(cadre_->zone, cpte));
         livre->SousFenetre()->setGeometry(position);
         for (int colonne = 0; colonne < largeurs.size(); ++colonne)
             livre->grille->setColumnWidth(colonne, largeurs[colonne]);
@@ -265,9 +252,7 @@ private:
 
     static void Ferme(TfAncMDI* fenetre) { delete fenetre->SousFenetre(); }
 
-    std::unique_ptr<Environnement> env_;
-    std::unique_ptr<QMainWindow> principale_;
-    QMdiArea* zone_ = nullptr;
+    std::unique_ptr<CadreMdi> cadre_;
 };
 
 QTEST_MAIN(TestMdi)
