@@ -1,5 +1,6 @@
 #include "ChoixRep.h"
 
+#include "Boutons.h"
 #include "SignaleErreurs.h"
 #include "foldview/DirTree.h"
 #include "services/Aide.h"
@@ -57,15 +58,11 @@ TfChoixRep::TfChoixRep(QWidget* parent) : TfAncModale(parent) {
     lRep->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lRep->setMinimumHeight(2 * lRep->fontMetrics().lineSpacing());
 
-    bOK = new QPushButton(QStringLiteral("OK"), this);
-    bOK->setObjectName(QStringLiteral("bOK"));
+    bOK = Bouton(this, "bOK", QStringLiteral("OK"));
     bOK->setDefault(true);
-    bAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    bAnnuler->setObjectName(QStringLiteral("bAnnuler"));
-    Button3 = new QPushButton(QStringLiteral("Aide"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    bCreer = new QPushButton(QStringLiteral("Créer..."), this);
-    bCreer->setObjectName(QStringLiteral("bCreer"));
+    bAnnuler = Bouton(this, "bAnnuler", QStringLiteral("Annuler"));
+    Button3 = Bouton(this, "Button3", QStringLiteral("Aide"));
+    bCreer = Bouton(this, "bCreer", QStringLiteral("Créer..."));
     bCreer->setToolTip(QStringLiteral("Créer un nouveau répertoire"));
 
     auto* boutons = new QVBoxLayout;

@@ -1,5 +1,6 @@
 #include "CreeDossOpt.h"
 
+#include "Boutons.h"
 #include "db/FrenchText.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
@@ -73,20 +74,11 @@ TfCreeDossOpt::TfCreeDossOpt(QWidget* parent) : TfAncModale(parent) {
         grille->addWidget(listes[i], 1 + i % 4, i / 4);
     grille->setColumnStretch(2, 1);
 
-    bOK = new QPushButton(QStringLiteral("OK"), this);
-    bOK->setObjectName(QStringLiteral("bOK"));
-    bOK->setDefault(true);
-    bAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    bAnnuler->setObjectName(QStringLiteral("bAnnuler"));
-    bAide = new QPushButton(QStringLiteral("Aide"), this);
-    bAide->setObjectName(QStringLiteral("bAide"));
+    BoutonsDialogue(this, bOK, bAnnuler, bAide);
     // The window has no help page of its own: its help is the new dossier's.
     setHelpPage(bAide, QStringLiteral("Doss_creation"));
 
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    for (QPushButton* bouton : {bOK, bAnnuler, bAide})
-        boutons->addWidget(bouton);
+    QHBoxLayout* boutons = LigneBoutons({bOK, bAnnuler, bAide});
 
     auto* disposition = new QVBoxLayout(this);
     disposition->addWidget(Label1);

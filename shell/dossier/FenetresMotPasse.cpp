@@ -1,5 +1,6 @@
 #include "FenetresMotPasse.h"
 
+#include "Boutons.h"
 #include "DossierOuvert.h"
 #include "SignaleErreurs.h"
 #include "dossier/DmDossier.h"
@@ -51,12 +52,6 @@ QLineEdit* ChampMotPasse(QWidget* parent, const char* nom, QLabel* libelle) {
     return champ;
 }
 
-QPushButton* Bouton(QWidget* parent, const char* nom, const QString& texte) {
-    auto* bouton = new QPushButton(texte, parent);
-    bouton->setObjectName(QString::fromLatin1(nom));
-    return bouton;
-}
-
 // The window's layout: the picture on the left of the text and the fields, the buttons below.
 void Dispose(QDialog* fenetre, QLabel* image, QLabel* texte, QFormLayout* champs,
              std::initializer_list<QPushButton*> boutons) {
@@ -68,10 +63,7 @@ void Dispose(QDialog* fenetre, QLabel* image, QLabel* texte, QFormLayout* champs
     haut->addWidget(image, 0, Qt::AlignTop);
     haut->addSpacing(8);
     haut->addLayout(droite, 1);
-    auto* bas = new QHBoxLayout;
-    bas->addStretch();
-    for (QPushButton* bouton : boutons)
-        bas->addWidget(bouton);
+    QHBoxLayout* bas = LigneBoutons(boutons);
     auto* disposition = new QVBoxLayout(fenetre);
     disposition->addLayout(haut);
     disposition->addSpacing(4);
@@ -92,10 +84,7 @@ TfMotPasse::TfMotPasse(const QString& MotPasseStocke, QWidget* parent)
                                   "'Annuler'."));
     Label2 = Texte(this, "Label2", QStringLiteral("&Mot de passe:"));
     eMotPasse = ChampMotPasse(this, "eMotPasse", Label2);
-    bOK = Bouton(this, "bOK", QStringLiteral("OK"));
-    bOK->setDefault(true);
-    bAnnuler = Bouton(this, "bAnnuler", QStringLiteral("Annuler"));
-    bAide = Bouton(this, "bAide", QStringLiteral("Aide"));
+    BoutonsDialogue(this, bOK, bAnnuler, bAide);
     setHelpPage(bAide, QStringLiteral("Doss_saipass"));
 
     auto* champs = new QFormLayout;
@@ -137,10 +126,7 @@ TfChgPasse::TfChgPasse(QWidget* parent) : TfAncModale(parent) {
     eNouvMotPasse = ChampMotPasse(this, "eNouvMotPasse", Label3);
     Label4 = Texte(this, "Label4", QStringLiteral("&Vérification:"));
     eVerifMotPasse = ChampMotPasse(this, "eVerifMotPasse", Label4);
-    bOK = Bouton(this, "bOK", QStringLiteral("OK"));
-    bOK->setDefault(true);
-    bAnnuler = Bouton(this, "bAnnuler", QStringLiteral("Annuler"));
-    bAide = Bouton(this, "bAide", QStringLiteral("Aide"));
+    BoutonsDialogue(this, bOK, bAnnuler, bAide);
     setHelpPage(bAide, QStringLiteral("Doss_motpass"));
 
     auto* champs = new QFormLayout;

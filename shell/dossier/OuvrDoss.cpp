@@ -1,5 +1,6 @@
 #include "OuvrDoss.h"
 
+#include "Boutons.h"
 #include "ChoixRep.h"
 #include "SignaleErreurs.h"
 #include "db/FrenchText.h"
@@ -61,24 +62,15 @@ TfOuvrDoss::TfOuvrDoss(QWidget* parent) : TfAncModale(parent) {
     cbOuvrirAuto->setObjectName(QStringLiteral("cbOuvrirAuto"));
     cbOuvrirAuto->setEnabled(false);
 
-    bOK = new QPushButton(QStringLiteral("OK"), this);
-    bOK->setObjectName(QStringLiteral("bOK"));
-    bOK->setDefault(true);
+    BoutonsDialogue(this, bOK, bAnnuler, bAide);
     bOK->setEnabled(false);
-    bAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    bAnnuler->setObjectName(QStringLiteral("bAnnuler"));
-    bAide = new QPushButton(QStringLiteral("Aide"), this);
-    bAide->setObjectName(QStringLiteral("bAide"));
     setHelpPage(bAide, QStringLiteral("Doss_ouvr"));
 
     auto* ligneRep = new QHBoxLayout;
     ligneRep->addWidget(lRepDossier, 1);
     ligneRep->addWidget(bParcourir);
 
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    for (QPushButton* bouton : {bOK, bAnnuler, bAide})
-        boutons->addWidget(bouton);
+    QHBoxLayout* boutons = LigneBoutons({bOK, bAnnuler, bAide});
 
     auto* disposition = new QVBoxLayout(this);
     disposition->addWidget(Label1);

@@ -1,5 +1,6 @@
 #include "PropDossier.h"
 
+#include "Boutons.h"
 #include "CreeDossOpt.h"
 #include "DossierOuvert.h"
 #include "SignaleErreurs.h"
@@ -242,17 +243,8 @@ TfPropDossier::TfPropDossier(QWidget* parent) : TfAncModale(parent) {
     pcDossier->addTab(tsDetails, ImageBouton(kImageProprietes), QStringLiteral("Informations"));
     pcDossier->addTab(tsNotes, ImageBouton(kImageNotes), QStringLiteral("Notes"));
 
-    bOK = new QPushButton(QStringLiteral("OK"), this);
-    bOK->setObjectName(QStringLiteral("bOK"));
-    bOK->setDefault(true);
-    bAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-    bAnnuler->setObjectName(QStringLiteral("bAnnuler"));
-    bAide = new QPushButton(QStringLiteral("Aide"), this);
-    bAide->setObjectName(QStringLiteral("bAide"));
-    auto* boutons = new QHBoxLayout;
-    boutons->addStretch();
-    for (QPushButton* bouton : {bOK, bAnnuler, bAide})
-        boutons->addWidget(bouton);
+    BoutonsDialogue(this, bOK, bAnnuler, bAide);
+    QHBoxLayout* boutons = LigneBoutons({bOK, bAnnuler, bAide});
 
     // Wide enough for the longest label and for the information page, whichever page shows.
     eLib->setMinimumWidth(eLib->fontMetrics().averageCharWidth() * 54);

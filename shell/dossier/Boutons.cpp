@@ -1,0 +1,25 @@
+#include "Boutons.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+QPushButton* Bouton(QWidget* parent, const char* nom, const QString& texte) {
+    auto* bouton = new QPushButton(texte, parent);
+    bouton->setObjectName(QString::fromLatin1(nom));
+    return bouton;
+}
+
+void BoutonsDialogue(QWidget* parent, QPushButton*& bOK, QPushButton*& bAnnuler, QPushButton*& bAide) {
+    bOK = Bouton(parent, "bOK", QStringLiteral("OK"));
+    bOK->setDefault(true);
+    bAnnuler = Bouton(parent, "bAnnuler", QStringLiteral("Annuler"));
+    bAide = Bouton(parent, "bAide", QStringLiteral("Aide"));
+}
+
+QHBoxLayout* LigneBoutons(std::initializer_list<QPushButton*> boutons) {
+    auto* ligne = new QHBoxLayout;
+    ligne->addStretch();
+    for (QPushButton* bouton : boutons)
+        ligne->addWidget(bouton);
+    return ligne;
+}
