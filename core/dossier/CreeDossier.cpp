@@ -218,8 +218,7 @@ int w_NouvIdDossier() {
 }
 
 QString w_CreeRepDossier(const QString& Nom) {
-    Sablier(true);
-    const auto sablier = qScopeGuard([] { Sablier(false); });
+    const SablierActif sablier;
     const QString racine = RepDossiers();
     if (dmDossier || racine.isEmpty())
         return QString();
@@ -275,8 +274,7 @@ QString w_CreeDossier(const QString& Nom, const QString& Prenom, const QString& 
                       const QString& Adr2, const QString& Adr3, const QString& Cp, const QString& Ville,
                       const QString& Tel, const QString& Devise, const QString& Source,
                       const CopiesDossier& Copies) {
-    Sablier(true);
-    const auto sablier = qScopeGuard([] { Sablier(false); });
+    const SablierActif sablier;
     AttenteCreation attente;
 
     const QString rep = w_CreeRepDossier(Prenom.trimmed() + QLatin1Char(' ') + Nom.trimmed());

@@ -218,8 +218,7 @@ int w_NbDecDvse(const QString& Code) {
 }
 
 bool w_DvseUtilisee(const QString& Code) {
-    Sablier(true);
-    const auto finSablier = qScopeGuard([] { Sablier(false); });
+    const SablierActif sablier;
     if (Code == w_DeviseLocale() || Code == w_DeviseDossier())
         return true;
     static const char* const tables[] = {"Ecri",   "Ecridv",  "Compte", "Ventildv",

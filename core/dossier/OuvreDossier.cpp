@@ -16,7 +16,6 @@
 #include "services/WaitDlg.h"
 
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QThread>
 
 namespace {
@@ -176,8 +175,7 @@ void w_AliasBin() {
 }
 
 void w_OuvreDossier(const QString& Rep, bool Silencieux) {
-    Sablier(true);
-    const auto sablier = qScopeGuard([] { Sablier(false); });
+    const SablierActif sablier;
     AttenteOuverture attente(Silencieux);
     const QString rep = SansAntislashFinal(Rep);
 
@@ -194,8 +192,7 @@ void w_OuvreDossier(const QString& Rep, bool Silencieux) {
 void w_FermeDossier() {
     if (!dmDossier)
         return;
-    Sablier(true);
-    const auto sablier = qScopeGuard([] { Sablier(false); });
+    const SablierActif sablier;
     TdmDossier& dm = *dmDossier;
     const QString rep = dm.CheminDossier;
     try {

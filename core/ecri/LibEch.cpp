@@ -104,8 +104,7 @@ QDate DateLimiteEcheance() {
 }
 
 void w_ActiveEcheances() {
-    Sablier(true);
-    const auto sablier = qScopeGuard([] { Sablier(false); });
+    const SablierActif sablier;
     CreeDmEcheanc();
 
     db::Query aActiver;
@@ -130,8 +129,7 @@ void w_ActiveEcheances() {
 }
 
 bool w_EcheancesEchues(bool AutomatiquesSeules) {
-    Sablier(true);
-    const auto sablier = qScopeGuard([] { Sablier(false); });
+    const SablierActif sablier;
     CreeDmEcheanc();
     db::Query echues;
     QStringList texte{"select Code from Echeanc", "where Etat = 'E'"};
@@ -143,8 +141,7 @@ bool w_EcheancesEchues(bool AutomatiquesSeules) {
 
 void w_SaisieAutoEcheances() {
     CreeDmEcheanc();
-    Sablier(true);
-    const auto sablier = qScopeGuard([] { Sablier(false); });
+    const SablierActif sablier;
     // The occurrences due when the run starts: those it creates wait for the next run.
     const QList<int> codes = LitCodes(dmEcheanc->qEchSaiAuto);
     TEcriPlan plan;

@@ -143,8 +143,7 @@ int w_OperDiffEchues() {
 
 void w_ActualiseOperDiff() {
     CreeDmEcri();
-    Sablier(true);
-    const auto sablier = qScopeGuard([] { Sablier(false); });
+    const SablierActif sablier;
     const std::vector<int> codes = OperDiffEchues();
     db::Transaction transaction(BaseDossier());
     TEcriOper oper;

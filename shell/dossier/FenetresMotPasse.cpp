@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -184,8 +183,7 @@ void TfChgPasse::bOKClick() {
     }
     // An unchanged password is written again only to replace the older scrambled form by a hash.
     if (!w_VerifieMotPasseDossier(stocke, nouveau) || w_MotPasseAncienneForme(stocke)) {
-        Sablier(true);
-        const auto finSablier = qScopeGuard([] { Sablier(false); });
+        const SablierActif sablier;
         const QString code = w_CodeMotPasseDossier(nouveau);
         fiche.Edit();
         try {
