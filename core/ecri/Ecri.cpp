@@ -430,21 +430,23 @@ void TEcri::EnregistreTransaction() {
     transaction.Commit();
 }
 
-void TEcri::EnregistreCote(const QString& SensCote) {
+void TEcri::PrendCote(const QString& SensCote) {
     const bool debit = SensCote == kDebit;
-    qint32& code = debit ? CodeD : CodeC;
-    qint32& nr = debit ? NrD : NrC;
-    double& cours = debit ? CoursD : CoursC;
-    SetCode(code);
+    SetCode(debit ? CodeD : CodeC);
     Cpte = debit ? CpteD : CpteC;
-    Nr = nr;
+    Nr = debit ? NrD : NrC;
     Sens = SensCote;
-    Cours = cours;
+    Cours = debit ? CoursD : CoursC;
     Dtpoint = debit ? DtpointD : DtpointC;
+}
+
+void TEcri::EnregistreCote(const QString& SensCote) {
+    PrendCote(SensCote);
     EnregistreEcriture();
-    code = Code;
-    nr = Nr;
-    cours = Cours;
+    const bool debit = SensCote == kDebit;
+    (debit ? CodeD : CodeC) = Code;
+    (debit ? NrD : NrC) = Nr;
+    (debit ? CoursD : CoursC) = Cours;
     (debit ? MtD : MtC) = Mt;
 }
 
@@ -580,19 +582,9 @@ void TEcri::Supprime() {
             AvantSupprEcri();
         } else if (Type == kVirement) {
             AvantSupprime();
-            SetCode(CodeD);
-            Cpte = CpteD;
-            Nr = NrD;
-            Sens = kDebit;
-            Cours = CoursD;
-            Dtpoint = DtpointD;
+            PrendCote(kDebit);
             SupprimeEcriture();
-            SetCode(CodeC);
-            Cpte = CpteC;
-            Nr = NrC;
-            Sens = kCredit;
-            Cours = CoursC;
-            Dtpoint = DtpointC;
+            PrendCote(kCredit);
             SupprimeEcriture();
             TableViremnt& v = dmEcri->tViremnt;
             if (!v.FindKey({CodeD}))

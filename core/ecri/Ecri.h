@@ -126,7 +126,8 @@ private:
     void EnregVentilation(bool etrangere, double tauxDossier);
     void VerifieType();
     void EnregistreTransaction();
-    // Writes one row of a transfer from the fields of that side (kDebit or kCredit) and takes back
-    // its code, number, rate and amount.
+    // Puts the fields of one side of a transfer ("D" or "C") into the main fields.
+    void PrendCote(const QString& SensCote);
+    // Writes that side's row and takes back its code, number, rate and amount.
     void EnregistreCote(const QString& SensCote);
 };
