@@ -174,6 +174,19 @@ double Seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// One iteration: the layer's time is the iteration's; the bare time and the ratio are summed.
+void RecordIteration(benchmark::State& state, double layer, double bare) {
+    state.SetIterationTime(layer);
+    state.counters["bare_ms"] += bare * 1000;
+    state.counters["ratio"] += layer / bare;
+}
+
+// The summed counters as averages over the iterations.
+void AverageCounters(benchmark::State& state) {
+    state.counters["bare_ms"] /= static_cast<double>(state.iterations());
+    state.counters["ratio"] /= static_cast<double>(state.iterations());
+}
+
 void BM_AppendInOneTransaction(benchmark::State& state) {
     double layer = 0;
     double bare = 0;
@@ -190,12 +203,9 @@ void BM_AppendInOneTransaction(benchmark::State& state) {
             AppendBare(folder);
             bare = Seconds(start);
         }
-        state.SetIterationTime(layer);
-        state.counters["bare_ms"] += bare * 1000;
-        state.counters["ratio"] += layer / bare;
+        RecordIteration(state, layer, bare);
     }
-    state.counters["bare_ms"] /= static_cast<double>(state.iterations());
-    state.counters["ratio"] /= static_cast<double>(state.iterations());
+    AverageCounters(state);
 }
 
 // Reads every field of the current record the way the system's code does.
@@ -262,12 +272,9 @@ void BM_WalkInIndexOrder(benchmark::State& state) {
         start = Clock::now();
         benchmark::DoNotOptimize(WalkBare(folder));
         bare = Seconds(start);
-        state.SetIterationTime(layer);
-        state.counters["bare_ms"] += bare * 1000;
-        state.counters["ratio"] += layer / bare;
+        RecordIteration(state, layer, bare);
     }
-    state.counters["bare_ms"] /= static_cast<double>(state.iterations());
-    state.counters["ratio"] /= static_cast<double>(state.iterations());
+    AverageCounters(state);
 }
 
 } // namespace
