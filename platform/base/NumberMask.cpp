@@ -104,6 +104,12 @@ Section ScanSection(const QString& text) {
     return s;
 }
 
+// Drops the trailing zeros of the fraction digits that only "#" placeholders would show.
+void DropOptionalZeros(QString& fraction, const Section& s) {
+    while (fraction.size() > s.minimumFractionDigits && fraction.endsWith(u'0'))
+        fraction.chop(1);
+}
+
 QString FixedText(const Section& s, double magnitude, bool* roundsToZero) {
     const Decimal d = RoundedToDecimals(ToDecimal(magnitude), s.fractionPlaceholders);
     *roundsToZero = d.isZero();
@@ -111,8 +117,7 @@ QString FixedText(const Section& s, double magnitude, bool* roundsToZero) {
     if (integer.size() < s.minimumIntegerDigits)
         integer.prepend(QString(s.minimumIntegerDigits - integer.size(), u'0'));
     QString fraction = FractionDigits(d, s.fractionPlaceholders);
-    while (fraction.size() > s.minimumFractionDigits && fraction.endsWith(u'0'))
-        fraction.chop(1);
+    DropOptionalZeros(fraction, s);
 
     // Integer digits are right-aligned on the placeholders; the first placeholder takes any extra ones.
     const qsizetype offset = integer.size() - s.integerPlaceholders;
@@ -168,8 +173,7 @@ QString ScientificText(const Section& s, double magnitude, bool* roundsToZero) {
     if (d.isZero())
         integer = QString(s.minimumIntegerDigits, u'0');
     QString fraction = digits.mid(s.integerPlaceholders, s.fractionPlaceholders);
-    while (fraction.size() > s.minimumFractionDigits && fraction.endsWith(u'0'))
-        fraction.chop(1);
+    DropOptionalZeros(fraction, s);
 
     QString out;
     bool integerDone = false;
