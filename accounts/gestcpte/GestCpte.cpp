@@ -45,10 +45,10 @@ TfGestCpte::TfGestCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
     sdbgCpte->SetOptions(TKlevDBGrid::dgTitles | TKlevDBGrid::dgColLines | TKlevDBGrid::dgRowSelect);
     const Qt::Alignment aDroite = Qt::AlignRight | Qt::AlignVCenter;
     sdbgCpte->AddColumn(QStringLiteral("Lib"), QStringLiteral("Libellé"), 185);
-    sdbgCpte->AddColumn(QStringLiteral("Abrev"), QStringLiteral("Abréviation"), 70);
-    sdbgCpte->AddColumn(QStringLiteral("SoldeReelAff"), QStringLiteral("Solde réel"), 75, aDroite);
-    sdbgCpte->AddColumn(QStringLiteral("SoldeBqeAff"), QStringLiteral("Solde banque"), 75, aDroite);
-    sdbgCpte->AddColumn(QStringLiteral("SoldeDiffAff"), QStringLiteral("Solde différé"), 75, aDroite);
+    sdbgCpte->AddColumn(QStringLiteral("Abrev"), QStringLiteral("Abréviation"), 85);
+    sdbgCpte->AddColumn(QStringLiteral("SoldeReelAff"), QStringLiteral("Solde réel"), 95, aDroite);
+    sdbgCpte->AddColumn(QStringLiteral("SoldeBqeAff"), QStringLiteral("Solde banque"), 95, aDroite);
+    sdbgCpte->AddColumn(QStringLiteral("SoldeDiffAff"), QStringLiteral("Solde différé"), 95, aDroite);
     sdbgCpte->SetDataSet(&tCpte);
     layout()->addWidget(sdbgCpte);
 
