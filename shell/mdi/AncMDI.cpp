@@ -276,6 +276,11 @@ bool TfAncMDI::event(QEvent* evenement) {
         SignaleErreurs(this, [this] { WMActualiser(); });
         return true;
     }
+    // The sub-window's frame shows the window's own icon.
+    // (The sub-window passes its icon back down to this window: set it once.)
+    if (evenement->type() == QEvent::WindowIconChange &&
+        sousFenetre_->windowIcon().cacheKey() != windowIcon().cacheKey())
+        sousFenetre_->setWindowIcon(windowIcon());
     return TfAnc::event(evenement);
 }
 

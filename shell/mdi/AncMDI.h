@@ -86,9 +86,9 @@ protected:
     virtual void FormActivate();
     virtual void FormDestroy();
 
-    bool event(QEvent* evenement) override;
     void showEvent(QShowEvent* evenement) override;
     void keyPressEvent(QKeyEvent* evenement) override;
+    bool event(QEvent* evenement) override;
     void closeEvent(QCloseEvent* evenement) override;
 
 private:

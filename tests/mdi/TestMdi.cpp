@@ -112,6 +112,14 @@ private slots:
         QVERIFY(livre->SousFenetre()->isVisible());
     }
 
+    void iconeDeLaFenetreSurSonCadre() {
+        auto* livre = new TfLivreCpte(cadre_->zone, 12);
+        QPixmap image(16, 16);
+        image.fill(Qt::red);
+        livre->setWindowIcon(QIcon(image));
+        QCOMPARE(livre->SousFenetre()->windowIcon().pixmap(16, 16).toImage(), image.toImage());
+    }
+
     void bandeauDesReglages() {
         auto* livre = new TfLivreCpte(cadre_->zone, 12);
         QVERIFY(livre->pBandeau->isVisible());
