@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace db {
@@ -562,12 +563,24 @@ sqlite3_stmt* Database::Impl::Prepare(const QString& sql) {
 }
 
 sqlite3_stmt* Database::Impl::Cached(const QString& sql) {
-    const auto found = cache.constFind(sql);
-    if (found != cache.constEnd()) {
-        return *found;
+    const auto found = cacheIndex.constFind(sql);
+    if (found != cacheIndex.constEnd()) {
+        cache.splice(cache.begin(), cache, *found);
+        return cache.front().statement;
     }
     sqlite3_stmt* stmt = Prepare(sql);
-    cache.insert(sql, stmt);
+    cache.push_front({sql, stmt});
+    cacheIndex.insert(sql, cache.begin());
+    // Drops the least recently used statements that no walk is stepping.
+    for (auto it = std::prev(cache.end());
+         static_cast<int>(cache.size()) > kCacheCapacity && it != cache.begin();) {
+        const auto victim = it--;
+        if (!sqlite3_stmt_busy(victim->statement)) {
+            sqlite3_finalize(victim->statement);
+            cacheIndex.remove(victim->sql);
+            cache.erase(victim);
+        }
+    }
     return stmt;
 }
 
@@ -577,10 +590,11 @@ void Database::Impl::Exec(const QString& sql) {
 }
 
 void Database::Impl::ClearCache() {
-    for (sqlite3_stmt* stmt : std::as_const(cache)) {
-        sqlite3_finalize(stmt);
+    for (const CachedStatement& entry : cache) {
+        sqlite3_finalize(entry.statement);
     }
     cache.clear();
+    cacheIndex.clear();
 }
 
 sql::PreparedText Database::Impl::PrepareUserText(const QString& text) {
