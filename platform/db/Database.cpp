@@ -692,7 +692,9 @@ void Database::StartTransaction() {
         if (d->reconnectPending) {
             d->Reconnect(d->FindFile(TablesFileName()));
         }
-        d->Exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // Deferred: each file is locked for writing when first written, so that work on one file
+        // commits without a super-journal (SQLite waits up to the busy timeout for a lock).
+        d->Exec(QStringLiteral("BEGIN"));
         d->aborted = false;
     } else if (!d->aborted) {
         if (sqlite3_get_autocommit(d->db)) {
