@@ -91,6 +91,11 @@ public:
     // QDateTime bind as ISO text. Returns the number of rows changed.
     int ExecSQL(const QString& sql, const QVariantList& params = {});
 
+    // SQLite's quick check of every database file of the folder, each attached first (a hot journal
+    // left by a killed save is rolled back on the way, the connection being writable). The faults
+    // found, each as "file: fault"; empty when every file is sound.
+    QStringList QuickCheck();
+
     // The connection, for tools that need SQLite itself (integrity check, repair).
     sqlite3* Handle();
 

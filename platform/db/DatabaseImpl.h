@@ -57,9 +57,13 @@ struct Database::Impl {
     void Connect(const QString& mainPath); // "" = in-memory main
     void Disconnect();
     void Reconnect(const QString& mainPath);
-    QHash<QString, QString> FolderFiles() const;     // lower-cased file name -> path
-    QString FindFile(const QString& fileName) const; // case-insensitive, "" when absent
-    int EnsureFile(const QString& path);             // attaches when needed
+    // The files of the folder: lower-cased file name -> the names that differ only by case.
+    QHash<QString, QStringList> FolderFiles() const;
+    // The path of the file of that exact name, else of the one file whose name differs only by
+    // case; "" when absent. Two or more files that differ from it only by case throw.
+    QString FindFile(const QString& fileName) const;
+    QString FindFile(const QHash<QString, QStringList>& present, const QString& fileName) const;
+    int EnsureFile(const QString& path); // attaches when needed
     int FileOfSchema(const char* schema) const;
     bool IsSchema(const QString& name) const;
     void ConfigureSchema(const QString& schema); // deferred to the end of an open transaction
