@@ -10,10 +10,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -135,6 +138,22 @@ void TfChoixRep::bOKClick() {
     accept();
 }
 
+namespace {
+
+// The input box wide enough for the whole text it offers, within the screen it shows on.
+void LargeurPourLeTexte(QInputDialog& saisie) {
+    constexpr int kLargeurMin = 420;
+    // The box's margins and the field's frame around the text.
+    constexpr int kMarges = 60;
+    const auto* champ = saisie.findChild<QLineEdit*>();
+    const int texte = champ ? champ->fontMetrics().horizontalAdvance(saisie.textValue()) : 0;
+    const QScreen* ecran = saisie.screen() ? saisie.screen() : QGuiApplication::primaryScreen();
+    const int maximum = ecran ? ecran->availableGeometry().width() - kMarges : kLargeurMin;
+    saisie.setMinimumWidth(qMax(kLargeurMin, qMin(texte + kMarges, maximum)));
+}
+
+} // namespace
+
 void TfChoixRep::bCreerClick() {
     QInputDialog saisie(this);
     saisie.setObjectName(QStringLiteral("InputQuery"));
@@ -142,9 +161,9 @@ void TfChoixRep::bCreerClick() {
     saisie.setLabelText(QStringLiteral("&Répertoire à créer:"));
     saisie.setOkButtonText(QStringLiteral("OK"));
     saisie.setCancelButtonText(QStringLiteral("Annuler"));
-    saisie.setMinimumWidth(420);
     const QString courant = DirTree1->Directory();
     saisie.setTextValue(QFileInfo(courant).isDir() ? courant : QString());
+    LargeurPourLeTexte(saisie);
     if (saisie.exec() != QDialog::Accepted)
         return;
     const QString aCreer = saisie.textValue();
