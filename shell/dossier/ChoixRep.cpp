@@ -140,16 +140,19 @@ void TfChoixRep::bOKClick() {
 
 namespace {
 
-// The input box wide enough for the whole text it offers, within the screen it shows on.
+// The input box's field wide enough for the whole text it offers, the box within the screen it shows
+// on. The box's layout sets its size from its fields, so the width goes to the field.
 void LargeurPourLeTexte(QInputDialog& saisie) {
-    constexpr int kLargeurMin = 420;
-    // The box's margins and the field's frame around the text.
-    constexpr int kMarges = 60;
-    const auto* champ = saisie.findChild<QLineEdit*>();
-    const int texte = champ ? champ->fontMetrics().horizontalAdvance(saisie.textValue()) : 0;
+    constexpr int kLargeurMin = 400;
+    // The field's frame and inner margins around the text, and the box's margins around the field.
+    constexpr int kCadreChamp = 16, kMargesBoite = 60;
+    auto* champ = saisie.findChild<QLineEdit*>();
+    if (!champ)
+        return;
+    const int texte = champ->fontMetrics().horizontalAdvance(saisie.textValue()) + kCadreChamp;
     const QScreen* ecran = saisie.screen() ? saisie.screen() : QGuiApplication::primaryScreen();
-    const int maximum = ecran ? ecran->availableGeometry().width() - kMarges : kLargeurMin;
-    saisie.setMinimumWidth(qMax(kLargeurMin, qMin(texte + kMarges, maximum)));
+    const int maximum = ecran ? ecran->availableGeometry().width() - kMargesBoite : kLargeurMin;
+    champ->setMinimumWidth(qMax(kLargeurMin, qMin(texte, maximum)));
 }
 
 } // namespace
