@@ -23,6 +23,7 @@
 
 #include "base/Errors.h"
 #include "db/Database.h"
+#include "db/Errors.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -507,6 +508,47 @@ private slots:
                              "Restaurer un dossier... »)."});
         QVERIFY(!dmDossier);
         QCOMPARE(fenetre_->windowTitle(), NomApplication());
+    }
+
+    // An engine error met while working: the layer's own French texts without the statement, the
+    // others in the program's words naming the open dossier, or a plain unexpected error.
+    void workErrorsInFrench_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("technique");
+        QTest::addColumn<bool>("ouvert");
+        QTest::addColumn<QString>("affiche");
+        const QString endommage = QStringLiteral(
+            "Les fichiers du dossier « %1 » n'ont pas pu être lus ou écrits : ils sont peut-être "
+            "endommagés.\r\nLe dossier peut être vérifié par la commande « Réparer les fichiers... » du "
+            "menu Dossier, « Réparer le dossier ».");
+        const QString inattendue = QStringLiteral(
+            "Une erreur inattendue est survenue. Contacter le support technique si le problème persiste.");
+        QTest::newRow("clé") << int(db::ErrorCode::KeyViolation) << "Violation de clé.\nINSERT INTO Tiers"
+                             << true << "Violation de clé.";
+        QTest::newRow("fichier") << int(db::ErrorCode::FileError)
+                                 << "Erreur d'accès au fichier : disk I/O error\nPRAGMA x" << true
+                                 << endommage;
+        QTest::newRow("fichier sans dossier")
+            << int(db::ErrorCode::FileError) << "Erreur d'accès au fichier : disk I/O error" << false
+            << inattendue;
+        QTest::newRow("verrou")
+            << int(db::ErrorCode::RecordLocked) << "Table verrouillée par un autre programme." << true
+            << "Les fichiers du dossier « %1 » sont utilisés par un autre programme. Fermez "
+               "ce programme puis recommencez.";
+        QTest::newRow("faute du programme")
+            << int(db::ErrorCode::DataSetClosed) << "Table fermée" << true << inattendue;
+    }
+    void workErrorsInFrench() {
+        QFETCH(int, code);
+        QFETCH(QString, technique);
+        QFETCH(bool, ouvert);
+        QFETCH(QString, affiche);
+        if (ouvert)
+            w_OuvreDossier(dossier_, true);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Erreur du moteur de données")));
+        QVERIFY(!SignaleErreurs(nullptr, [&] { throw db::EDBEngineError(db::ErrorCode(code), technique); }));
+        QCOMPARE(env_->Textes(), QStringList{affiche.contains("%1") ? affiche.arg(dossier_) : affiche});
     }
 
     // With no password and no start-up preference that applies, the opening makes only the account
