@@ -1,0 +1,7 @@
+#include "Parties.h"
+
+#include "EnregistreComptes.h"
+
+void EnregistreParties(TFenetresVoisines& registre) {
+    EnregistreComptes(registre);
+}
