@@ -253,8 +253,9 @@ class TestMainWindowActions : public QObject {
     }
 
     // A fresh main window, shown; with a dossier open, its account manager, a minimised window and
-    // the notes in front.
-    void PrepareCommandes(bool ouvert) {
+    // the notes in front, or every child window closed.
+    enum class EtatCommandes { SansDossier, AvecFenetres, SansFenetre };
+    void PrepareCommandes(EtatCommandes ouvert) {
         if (fenetre_)
             fenetre_->FermeDossier(false);
         fenetre_.reset();
@@ -265,9 +266,15 @@ class TestMainWindowActions : public QObject {
         EnregistreEssai(GenreFenetre::GestCpte,
                         [](QMdiArea* zone) { return new TfEnfantEssai(zone, GenreFenetre::GestCpte); });
         Montre();
-        if (!ouvert)
+        if (ouvert == EtatCommandes::SansDossier)
             return;
         fenetre_->OuvreDossier(dossier_);
+        if (ouvert == EtatCommandes::SansFenetre) {
+            fenetre_->mdiClient->closeAllSubWindows();
+            QTRY_VERIFY(fenetre_->mdiClient->subWindowList().isEmpty());
+            Active();
+            return;
+        }
         QMdiSubWindow* reduite = Enfant(GenreFenetre::Echeancier)->SousFenetre();
         reduite->showMinimized();
         reduite->move(120, 40);
@@ -417,12 +424,14 @@ private slots:
     // notes stand in front of the account manager and of a minimised window; each command from that
     // state afresh.
     void everyEnabledCommandActs_data() {
-        QTest::addColumn<bool>("ouvert");
-        QTest::newRow("sans dossier") << false;
-        QTest::newRow("dossier ouvert") << true;
+        QTest::addColumn<int>("etat");
+        QTest::newRow("sans dossier") << int(EtatCommandes::SansDossier);
+        QTest::newRow("dossier ouvert") << int(EtatCommandes::AvecFenetres);
+        QTest::newRow("dossier sans fenêtre") << int(EtatCommandes::SansFenetre);
     }
     void everyEnabledCommandActs() {
-        QFETCH(bool, ouvert);
+        QFETCH(int, etat);
+        const auto ouvert = EtatCommandes(etat);
         PrepareCommandes(ouvert);
         QStringList noms;
         for (const QAction* action : fenetre_->alMain())
