@@ -257,12 +257,14 @@ TEST_F(CompressionTest, AnOpenTransactionOnTheFolderRefusesCompression) {
 }
 
 TEST_F(CompressionTest, TheExclusionListKeepsTheRecordAndIgnoresBlankLines) {
-    EXPECT_EQ(w_ExclusionsCompression(),
-              QStringList({QStringLiteral("Dossier.db"), QStringLiteral("Dossier.db-journal"),
-                           QStringLiteral("*.lck"), QStringLiteral("Garde.txt")}));
+    EXPECT_EQ(
+        w_ExclusionsCompression(),
+        QStringList({QStringLiteral("Dossier.db"), QStringLiteral("Dossier.db-journal"),
+                     QStringLiteral("Dossier.lck"), QStringLiteral("*.lck"), QStringLiteral("Garde.txt")}));
     QFile::remove(programme.filePath(QStringLiteral("Ledgora.xcp")));
     EXPECT_EQ(w_ExclusionsCompression(),
-              QStringList({QStringLiteral("Dossier.db"), QStringLiteral("Dossier.db-journal")}));
+              QStringList({QStringLiteral("Dossier.db"), QStringLiteral("Dossier.db-journal"),
+                           QStringLiteral("Dossier.lck")}));
     w_CompresseDossier(dossier, QStringLiteral("Dossier.dcp"), 6, true);
     EXPECT_FALSE(Entrees().contains(QStringLiteral("Dossier.db")));
     EXPECT_TRUE(Entrees().contains(QStringLiteral("Garde.txt")));
