@@ -2,7 +2,8 @@
 // with compression, and again. After each save returns, its amount is appended to the journal file,
 // so that whoever kills it knows which operations were committed.
 //
-// Usage: dossier_kill_helper <dossier folder> <journal file> <settings folder>
+// Usage: dossier_kill_helper <dossier folder> <journal file> <settings folder> <run number>
+// The amounts of run n are n * 100000 + 1, + 2...: unique over the runs.
 
 #include "base/Errors.h"
 #include "dossier/DmDossier.h"
@@ -20,17 +21,6 @@
 namespace {
 
 constexpr int kOperationsParSession = 3;
-
-int DernierMontant(const QString& journal) {
-    QFile fichier(journal);
-    if (!fichier.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> lignes = fichier.readAll().split('\n');
-    int dernier = 0;
-    for (const QByteArray& ligne : lignes)
-        dernier = qMax(dernier, ligne.trimmed().toInt());
-    return dernier;
-}
 
 void Enregistre(int montant) {
     TEcriOper ecri;
@@ -50,15 +40,15 @@ void Enregistre(int montant) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <dossier> <journal> <settings>\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s <dossier> <journal> <settings> <run>\n", argv[0]);
         return 2;
     }
     const QString rep = QString::fromLocal8Bit(argv[1]);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromLocal8Bit(argv[3]));
     DefinitAfficheurBoite([](const DemandeBoite&) { return IDOK; });
     QFile journal(QString::fromLocal8Bit(argv[2]));
-    int montant = DernierMontant(journal.fileName());
+    int montant = QByteArray(argv[4]).toInt() * 100000;
     if (!journal.open(QIODevice::Append))
         return 2;
     try {

@@ -116,21 +116,26 @@ protected:
     }
 
     // Opens the dossier as the user would next, checks it, and closes it.
-    void Verifie(const std::set<int>& journal) {
+    void Verifie(const std::set<int>& journal, int executions) {
         ASSERT_NO_THROW(w_OuvreDossier(rep_, true));
         for (const QString& nom :
              QDir(rep_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             EXPECT_FALSE(EstTemporaireANous(nom)) << nom.toStdString();
-        std::set<int> enregistres;
+        std::multiset<int> enregistres;
         double somme = 0;
         for (const QVariantList& ligne : Lignes(QStringLiteral("select Mt from Ecri where Cpte = 1"))) {
             enregistres.insert(qRound(ligne.value(0).toDouble()));
             somme += ligne.value(0).toDouble();
         }
-        // Every operation the program saw committed; at most one more, killed before it wrote it down.
+        // Every operation a run saw committed, once; at most one more per run, killed before it
+        // wrote it down.
         for (const int montant : journal)
             EXPECT_EQ(enregistres.count(montant), 1u) << montant;
-        EXPECT_LE(enregistres.size(), journal.size() + 1);
+        for (const int montant : enregistres)
+            EXPECT_TRUE(journal.count(montant) == 1 || journal.count(montant - 1) == 1 ||
+                        montant % 100000 == 1)
+                << montant;
+        EXPECT_LE(enregistres.size(), journal.size() + executions);
         const QString soldes =
             QStringLiteral("select Soldereel, Soldebqe, Soldediff, Nboper from Compte where Code = 1");
         const QVariantList stockes = Lignes(soldes).value(0);
@@ -155,14 +160,14 @@ TEST_F(KillTest, EveryCommittedOperationOutlivesAKillDuringOpenSaveOrCompressing
         SCOPED_TRACE(kill);
         QProcess aide;
         aide.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        aide.start(QStringLiteral(KILL_HELPER), {rep_, journal, reglagesAide});
+        aide.start(QStringLiteral(KILL_HELPER), {rep_, journal, reglagesAide, QString::number(kill + 1)});
         ASSERT_TRUE(aide.waitForStarted());
         // Past the program's start-up, then anywhere in its cycles of open, saves and close.
         const int attente = 150 + hasard.bounded(900);
         ASSERT_FALSE(aide.waitForFinished(attente)) << "the program stopped by itself";
         aide.kill();
         ASSERT_TRUE(aide.waitForFinished());
-        Verifie(Journal(journal));
+        Verifie(Journal(journal), kill + 1);
         if (HasFailure())
             break;
     }
