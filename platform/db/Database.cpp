@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace db {
@@ -574,12 +575,24 @@ sqlite3_stmt* Database::Impl::Prepare(const QString& sql) {
 }
 
 sqlite3_stmt* Database::Impl::Cached(const QString& sql) {
-    const auto found = cache.constFind(sql);
-    if (found != cache.constEnd()) {
-        return *found;
+    const auto found = cacheIndex.constFind(sql);
+    if (found != cacheIndex.constEnd()) {
+        cache.splice(cache.begin(), cache, *found);
+        return cache.front().statement;
     }
     sqlite3_stmt* stmt = Prepare(sql);
-    cache.insert(sql, stmt);
+    cache.push_front({sql, stmt});
+    cacheIndex.insert(sql, cache.begin());
+    // Drops the least recently used statements that no walk is stepping.
+    for (auto it = std::prev(cache.end());
+         static_cast<int>(cache.size()) > kCacheCapacity && it != cache.begin();) {
+        const auto victim = it--;
+        if (!sqlite3_stmt_busy(victim->statement)) {
+            sqlite3_finalize(victim->statement);
+            cacheIndex.remove(victim->sql);
+            cache.erase(victim);
+        }
+    }
     return stmt;
 }
 
@@ -589,10 +602,11 @@ void Database::Impl::Exec(const QString& sql) {
 }
 
 void Database::Impl::ClearCache() {
-    for (sqlite3_stmt* stmt : std::as_const(cache)) {
-        sqlite3_finalize(stmt);
+    for (const CachedStatement& entry : cache) {
+        sqlite3_finalize(entry.statement);
     }
     cache.clear();
+    cacheIndex.clear();
 }
 
 sql::PreparedText Database::Impl::PrepareUserText(const QString& text) {
@@ -690,7 +704,9 @@ void Database::StartTransaction() {
         if (d->reconnectPending) {
             d->Reconnect(d->FindFile(TablesFileName()));
         }
-        d->Exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // Deferred: each file is locked for writing when first written, so that work on one file
+        // commits without a super-journal (SQLite waits up to the busy timeout for a lock).
+        d->Exec(QStringLiteral("BEGIN"));
         d->aborted = false;
     } else if (!d->aborted) {
         if (sqlite3_get_autocommit(d->db)) {

@@ -37,7 +37,8 @@ public:
 
     const QString& Folder() const;
 
-    // Nestable: the outer level is BEGIN IMMEDIATE / COMMIT / ROLLBACK, inner levels are savepoints.
+    // Nestable: the outer level is BEGIN / COMMIT / ROLLBACK, inner levels are savepoints. A file
+    // is locked for writing when the work first writes it (one file written commits alone).
     // An inner Rollback undoes only the work since its own StartTransaction. After any rollback the
     // open datasets of this Database refresh from the files; one in Edit/Insert state is cancelled.
     void StartTransaction();

@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 #include <limits>
+#include <list>
 #include <unordered_map>
 #include <vector>
 
@@ -88,7 +89,10 @@ struct Database::Impl {
     // Runs `work` inside a savepoint (undone when it throws).
     template <class Work> void Atomically(Work&& work);
 
-    // Statements.
+    // Statements. Cached() keeps at most kCacheCapacity statements, dropping the least recently
+    // used one that no caller is stepping; the statement returned stays valid until the next
+    // Cached() call of another text (a caller that steps it keeps it, as sql::Statement does).
+    static constexpr int kCacheCapacity = 128;
     sqlite3_stmt* Cached(const QString& sql);
     sqlite3_stmt* Prepare(const QString& sql); // with the password check of the authorizer
     void Exec(const QString& sql);
@@ -114,7 +118,12 @@ struct Database::Impl {
     bool reconnectPending = false;
     quint64 epoch = 0;
     std::vector<File> files;
-    QHash<QString, sqlite3_stmt*> cache;
+    struct CachedStatement {
+        QString sql;
+        sqlite3_stmt* statement;
+    };
+    std::list<CachedStatement> cache; // most recently used first
+    QHash<QString, std::list<CachedStatement>::iterator> cacheIndex;
     int level = 0;
     std::vector<OpenEntry> open;
     quint64 globalGeneration = 1;

@@ -37,6 +37,7 @@ QVector<TDevise> ChargeDevises() {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // Qt's own French texts, once platform/ui has them: ui::InstallQtTranslations(application);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ZVQ Devizo"));
     ui::SingleInstance instance{QStringLiteral("Devizo200_MainFrame")};
     if (instance.notifyRunningInstance())

@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // Qt's own French texts, once platform/ui has them: ui::InstallQtTranslations(application);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Outil de maintenance des dossiers"));
     try {
         TForm1 fenetre;
