@@ -2,6 +2,7 @@
 #include "GestCpte.h"
 #include "MainWindow.h"
 #include "MsgDlg.h"
+#include "Saisie.h"
 #include "Sons.h"
 #include "Startup.h"
 #include "Voisins.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     try {
         DefinitJoueurSon(w_JoueSon);
         EnregistreFenetres();
+        EnregistreFenetresSaisie();
         return LanceProgramme();
     } catch (const base::Exception& e) {
         MsgErreur(nullptr, e.message());

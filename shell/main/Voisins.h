@@ -32,6 +32,9 @@ struct TFenetresVoisines {
     std::function<int(TfAncMDI* gestCpte)> CodeCpteCourant;
     // Opens or brings forward the register of the account (registers follow the dossier preferences).
     std::function<void(int code)> OuvreLivreCpte;
+    // New operations and new transfers entered modally, the account proposed (0: none).
+    std::function<void(QWidget* proprietaire, int cpte)> NouvOper;
+    std::function<void(QWidget* proprietaire, int cpte)> NouvVirement;
     Fabrique Echeancier;  // kind 3
     Fabrique Telematique; // kind 7
     Fabrique AideMemoire; // kind 6
