@@ -28,8 +28,7 @@ void SaisitNouvVirement(QWidget* Proprietaire, int Cpte) {
     dialogue.exec();
 }
 
-void EnregistreFenetresSaisie() {
-    TFenetresVoisines& voisins = FenetresVoisines();
+void EnregistreSaisie(TFenetresVoisines& voisins) {
     voisins.ListeModel = [](QWidget* proprietaire) {
         TfListeModel liste(proprietaire);
         liste.exec();

@@ -162,6 +162,30 @@ TEST_F(CompressionTest, AFailureAtAnyPointOfCompressingLeavesTheFolderLooseAndWh
     }
 }
 
+TEST_F(CompressionTest, FilesThatCanNeitherBeDeletedNorPutBackStayInTheArchive) {
+    // The first deletion goes through, then a folder takes the deleted file's name: the next
+    // deletion is made to fail and the file cannot be extracted back over that folder.
+    int appel = 0;
+    DefinitCrochetCompression([&](const QString& nom) {
+        if (++appel == kPackes.size() + 1) {
+            QDir().mkdir(dossier + QLatin1Char('/') + nom);
+            throw base::Exception(QStringLiteral("injected"));
+        }
+    });
+    EXPECT_THROW(w_CompresseDossier(dossier, QStringLiteral("Dossier.dcp"), 6, true), base::Exception);
+    DefinitCrochetCompression({});
+
+    ASSERT_TRUE(QFileInfo::exists(Archive()));
+    const Fichiers contenu = Contenu(dossier);
+    zip::Unzipper archive(Archive());
+    for (auto it = kPackes.cbegin(); it != kPackes.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        if (contenu.value(it.key()) != it.value()) {
+            EXPECT_EQ(archive.Read(it.key()), it.value());
+        }
+    }
+}
+
 TEST_F(CompressionTest, AFailureAtAnyPointOfUncompressingKeepsTheArchiveAndTheFolderAsItWas) {
     w_CompresseDossier(dossier, QStringLiteral("Dossier.dcp"), 6, true);
     // A loose file that the archive replaces: it must come back when the uncompression fails.

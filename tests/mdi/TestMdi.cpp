@@ -1,13 +1,13 @@
 #include "CadreMdi.h"
 
 #include "AncMDI.h"
+#include "Refresh.h"
 #include "dossier/CreeDossier.h"
 #include "dossier/DmDossier.h"
 #include "dossier/OuvreDossier.h"
 #include "dossier/PrefDossier.h"
 #include "grid/KlevDBGrid.h"
 #include "ini/IniFile.h"
-#include "services/Refresh.h"
 #include "services/Registre.h"
 #include "ui/Settings.h"
 
@@ -26,7 +26,7 @@ class TfLivreCpte : public TfAncMDI {
     Q_OBJECT
 public:
     TfLivreCpte(QMdiArea* zone, int cpte) : TfAncMDI(zone), cpte_(cpte) {
-        Tag = 2;
+        Tag = GenreFenetre::LivreCpte;
         setWindowTitle(QStringLiteral("Livre de comptes"));
         grille = new TKlevDBGrid(this);
         grille->setObjectName(QStringLiteral("sdbgLivre"));
@@ -55,7 +55,7 @@ class TfEcheancier : public TfAncMDI {
     Q_OBJECT
 public:
     explicit TfEcheancier(QMdiArea* zone) : TfAncMDI(zone) {
-        Tag = 3;
+        Tag = GenreFenetre::Echeancier;
         SousFenetre()->show();
     }
     int NbGrilles() const override { return 0; }

@@ -1,0 +1,9 @@
+#include "Parties.h"
+
+#include "EnregistreComptes.h"
+#include "Saisie.h"
+
+void EnregistreParties(TFenetresVoisines& registre) {
+    EnregistreComptes(registre);
+    EnregistreSaisie(registre);
+}
