@@ -1,5 +1,6 @@
 #include "Anc.h"
 #include "GestCpte.h"
+#include "Listes.h"
 #include "MainWindow.h"
 #include "MsgDlg.h"
 #include "Sons.h"
@@ -30,6 +31,7 @@ void EnregistreFenetres() {
         auto* comptes = static_cast<TfGestCpte*>(gestionnaire);
         return comptes->tCpte.IsEmpty() ? 0 : comptes->tCpteCode->AsInteger();
     };
+    EnregistreListes(voisins);
 }
 
 } // namespace
