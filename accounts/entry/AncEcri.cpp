@@ -1,6 +1,7 @@
 #include "AncEcri.h"
 
 #include "AjustVentil.h"
+#include "Calculatrice.h"
 #include "Choix.h"
 #include "ListeModel.h"
 #include "SignaleErreurs.h"
@@ -950,7 +951,7 @@ void TfAncEcri::bbTxDvse1Click() {
     const QString code = dmDossier->tDevise.Code->AsString();
     const QString lib = dmDossier->tDevise.Lib->AsString();
     if (dmDossier->tDevise.Zoneuro->AsString() == QLatin1String("O")) {
-        AfficheHistoriqueTaux(this, code, sdeDt->GetDateTime());
+        AfficheHistoTxDvse(code, sdeDt->GetDateTime().startOfDay());
         return;
     }
     // The rate from the euro; a missing one is said so, never reported as an internal error.

@@ -2,6 +2,7 @@
 
 #include "AjustVentil.h"
 #include "Boutons.h"
+#include "Calculatrice.h"
 #include "Choix.h"
 #include "SignaleErreurs.h"
 #include "base/Errors.h"
@@ -21,6 +22,7 @@
 #include "klevctrl/KlevNumericEdit.h"
 #include "libs/LibClass.h"
 #include "libs/LibRub.h"
+#include "services/Globals.h"
 #include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
@@ -275,7 +277,6 @@ void TfVentil::FormShow() {
     enCours_ = false;
     lMtAffect->setText(base::FormatFloat(kFormat, Ecri->MtDevise) + QLatin1Char(' ') + SymbDevise);
     CalculeTotaux();
-    bListe->setEnabled(ChoixDisponible(TChoix::Rub));
     if (!LectureSeule && sdbgVentiltmp->rowCount() == 0)
         ajouteLigne();
     sdbgVentiltmp->setFocus();
@@ -446,8 +447,7 @@ void TfVentil::surCelluleCourante(int Ligne, int Colonne, int LignePrec, int Col
             sdbgVentiltmp, [this, Ligne, vers] { sdbgVentiltmp->setCurrentCell(Ligne, vers); },
             Qt::QueuedConnection);
     }
-    bListe->setEnabled((Colonne == colRub && ChoixDisponible(TChoix::Rub)) ||
-                       (Colonne == colClasse && ChoixDisponible(TChoix::Classe)));
+    bListe->setEnabled(Colonne == colRub || Colonne == colClasse);
     ColPrecedente = Colonne;
 }
 
@@ -481,15 +481,16 @@ void TfVentil::bListeClick() {
         return;
     QTableWidgetItem* item = cellule(ligne, colonne);
     const int preselection = item->data(kRoleCode).toInt();
-    const auto choisi =
-        colonne == colRub ? ChoisitRub(this, preselection) : ChoisitClasse(this, preselection);
-    if (choisi) {
-        item->setText(choisi->second);
-        if (colonne == colRub)
+    if (colonne == colRub) {
+        if (const std::optional<TRubChoisie> choisie = ChoisitRubrique(FenetrePrincipale(), preselection)) {
+            item->setText(choisie->Lib);
             controleRub(ligne);
-        else
-            item->setData(kRoleCode, choisi->first);
+        }
+    } else if (const std::optional<TClasseChoisie> choisie = ChoisitClasse(FenetrePrincipale(), preselection)) {
+        item->setText(choisie->Lib);
+        item->setData(kRoleCode, choisie->Code);
     }
+    modifie_ = true;
     sdbgVentiltmp->setFocus();
 }
 
