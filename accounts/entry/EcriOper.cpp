@@ -1,6 +1,7 @@
 #include "EcriOper.h"
 
 #include "Boutons.h"
+#include "Refresh.h"
 #include "base/Errors.h"
 #include "data/DmCompte.h"
 #include "ecri/EcriOper.h"
@@ -10,7 +11,6 @@
 #include "services/Globals.h"
 #include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
-#include "services/Refresh.h"
 
 #include <QApplication>
 #include <QCheckBox>

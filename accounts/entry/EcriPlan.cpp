@@ -1,6 +1,7 @@
 #include "EcriPlan.h"
 
 #include "EcriModel.h"
+#include "Refresh.h"
 #include "base/Format.h"
 #include "base/NumberMask.h"
 #include "data/DmEcheanc.h"
@@ -12,7 +13,6 @@
 #include "klevctrl/KlevNumericEdit.h"
 #include "services/Dates.h"
 #include "services/Outils.h"
-#include "services/Refresh.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -486,7 +486,8 @@ void TfVentil::bListeClick() {
             item->setText(choisie->Lib);
             controleRub(ligne);
         }
-    } else if (const std::optional<TClasseChoisie> choisie = ChoisitClasse(FenetrePrincipale(), preselection)) {
+    } else if (const std::optional<TClasseChoisie> choisie =
+                   ChoisitClasse(FenetrePrincipale(), preselection)) {
         item->setText(choisie->Lib);
         item->setData(kRoleCode, choisie->Code);
     }
