@@ -7,6 +7,7 @@
 #include "db/Session.h"
 #include "db/Table.h"
 
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -365,6 +366,32 @@ private slots:
         QTest::newRow("short field") << kAffect << QString() << QString() << QVariant(0);
         QTest::newRow("text values") << kAuto << QStringLiteral("O") << QStringLiteral("N")
                                      << QVariant(QStringLiteral("N"));
+    }
+
+    void aRadioGroupTicksTheValueAndWritesAPick() {
+        fiche_->Fill();
+        Window w;
+        w.source.SetDataSet(&fiche_->table);
+        auto& group = w.Add<TDBRadioGroup>(kAuto);
+        group.setObjectName(QStringLiteral("rgAuto"));
+        group.SetItems({QStringLiteral("Oui"), QStringLiteral("Non")});
+        group.SetValues({QStringLiteral("O"), QStringLiteral("N")});
+        w.ShowIt();
+        QCOMPARE(group.ItemIndex(), 0);
+        auto* non = group.findChild<QRadioButton*>(QStringLiteral("rgAuto_1"));
+        QVERIFY(non);
+        QTest::mouseClick(non, Qt::LeftButton);
+        QCOMPARE(group.ItemIndex(), 1);
+        QCOMPARE(fiche_->table.State(), db::DataSetState::Edit);
+        fiche_->table.Post();
+        QCOMPARE(fiche_->Stored(1, kAuto), QVariant(QStringLiteral("N")));
+
+        fiche_->table.Next(); // Null ticks none
+        QCOMPARE(group.ItemIndex(), -1);
+        w.source.SetAutoEdit(false); // a group that may not change keeps the field's value
+        QTest::mouseClick(non, Qt::LeftButton);
+        QCOMPARE(group.ItemIndex(), -1);
+        QCOMPARE(fiche_->table.State(), db::DataSetState::Browse);
     }
 
     void aComboBoxShowsAndWritesItsText() {

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 class TestChoixRep : public QObject {
     Q_OBJECT
@@ -136,6 +138,41 @@ private slots:
             QVERIFY(!QFileInfo::exists(Chemin("relatif")) &&
                     !QFileInfo::exists(QDir::current().filePath("relatif")));
         }
+    }
+
+    // The input box shows the whole folder it offers, and stays within the screen when the path is
+    // wider than it.
+    void largeurDeLaSaisie_data() {
+        QTest::addColumn<int>("niveaux");
+        QTest::newRow("chemin long") << 1;
+        QTest::newRow("plus large que l'écran") << 12;
+    }
+    void largeurDeLaSaisie() {
+        QFETCH(int, niveaux);
+        Environnement env;
+        QString relatif = "Autre";
+        for (int i = 0; i < niveaux; ++i)
+            relatif += QStringLiteral("/un-nom-de-répertoire-assez-long-%1").arg(i);
+        QVERIFY(QDir().mkpath(Chemin(relatif)));
+        TfChoixRep fenetre;
+        fenetre.DirTree1->SetDirectory(Chemin(relatif));
+        fenetre.show();
+        int largeurChamp = 0, largeurTexte = 0;
+        QRect place, ecran;
+        surProchaineModale<QInputDialog>([&](QInputDialog* boite) {
+            const auto* champ = boite->findChild<QLineEdit*>();
+            largeurChamp = champ->contentsRect().width();
+            largeurTexte = champ->fontMetrics().horizontalAdvance(boite->textValue());
+            place = boite->frameGeometry();
+            ecran = boite->screen()->availableGeometry();
+            boite->reject();
+        });
+        fenetre.bCreer->click();
+        QVERIFY2(ecran.contains(place),
+                 qPrintable(QStringLiteral("%1 > %2").arg(place.width()).arg(ecran.width())));
+        if (largeurTexte < ecran.width() - 100)
+            QVERIFY2(largeurChamp >= largeurTexte,
+                     qPrintable(QStringLiteral("%1 < %2").arg(largeurChamp).arg(largeurTexte)));
     }
 
     void creationAnnulee() {

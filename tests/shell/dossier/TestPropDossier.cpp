@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 
@@ -198,6 +199,51 @@ private slots:
             QCOMPARE(ValeurFiche(champ).toString(), valeur.toString());
     }
 
+    // In new-dossier mode the hidden page is out of reach of every key of the page control, and
+    // turning to it anyway fills nothing: there is no dossier to read, and no internal error.
+    void pageInformationsHorsDePortee_data() {
+        QTest::addColumn<QString>("depart");
+        QTest::addColumn<int>("touche");
+        QTest::addColumn<int>("modificateurs");
+        QTest::addColumn<QString>("arrivee");
+        const int ctrl = int(Qt::ControlModifier), ctrlMaj = int(Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Tab depuis Général") << "tsGeneral" << int(Qt::Key_Tab) << ctrl << "tsNotes";
+        QTest::newRow("Ctrl+Maj+Tab depuis Notes")
+            << "tsNotes" << int(Qt::Key_Backtab) << ctrlMaj << "tsGeneral";
+        QTest::newRow("Ctrl+Tab depuis Notes") << "tsNotes" << int(Qt::Key_Tab) << ctrl << "tsGeneral";
+        QTest::newRow("Ctrl+Maj+Tab depuis Général")
+            << "tsGeneral" << int(Qt::Key_Backtab) << ctrlMaj << "tsNotes";
+        QTest::newRow("flèche droite sur les onglets") << "tsGeneral" << int(Qt::Key_Right) << 0 << "tsNotes";
+        QTest::newRow("flèche gauche sur les onglets") << "tsNotes" << int(Qt::Key_Left) << 0 << "tsGeneral";
+    }
+    void pageInformationsHorsDePortee() {
+        QFETCH(QString, depart);
+        QFETCH(int, touche);
+        QFETCH(int, modificateurs);
+        QFETCH(QString, arrivee);
+        Environnement& env = *env_;
+        TfPropDossier fenetre;
+        fenetre.ModeCreation = true;
+        Montre(fenetre);
+        fenetre.eNom->setText("Durand");
+        fenetre.pcDossier->setCurrentWidget(fenetre.findChild<QWidget*>(depart));
+        // The arrows act on the tab bar itself, the control keys on any field of the page.
+        QWidget* cible = touche == Qt::Key_Tab || touche == Qt::Key_Backtab
+                             ? (depart == "tsNotes" ? static_cast<QWidget*>(fenetre.mRmq) : fenetre.eNom)
+                             : fenetre.pcDossier->tabBar();
+        cible->setFocus();
+        QTRY_VERIFY(AFocus(cible));
+        QTest::keyClick(cible, Qt::Key(touche), Qt::KeyboardModifiers(modificateurs));
+        QCOMPARE(fenetre.pcDossier->currentWidget()->objectName(), arrivee);
+
+        fenetre.pcDossier->setCurrentWidget(fenetre.tsDetails);
+        QVERIFY(env.erreursInternes.isEmpty());
+        QVERIFY(env.boites.isEmpty());
+        QVERIFY(!fWaitDlg());
+        QVERIFY(fenetre.isVisible());
+        QCOMPARE(fenetre.eNom->text(), QStringLiteral("Durand"));
+    }
+
     void sortieDeLaDevise_data() {
         QTest::addColumn<QString>("saisie");
         QTest::addColumn<QString>("affiche");
@@ -313,6 +359,32 @@ private slots:
         QCOMPARE(fenetre.eNom->text(), QStringLiteral("Durand"));
         QCOMPARE(fenetre.eVille->text(), QStringLiteral("LYON"));
         QCOMPARE(fenetre.cbDvse->currentText(), QStringLiteral("Euro"));
+    }
+
+    // A reference dossier that the engine cannot read: the creation fails as any other, in the
+    // program's words, with the engine's text on standard error only; nothing is left of the new one.
+    void creationDepuisUnDossierEndommage() {
+        Environnement& env = *env_;
+        const QString source = CopieDossier(modele_, env.Racine(), "Paul Roy.vqw");
+        QFile abime(source + "/Tables.db");
+        QVERIFY(abime.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        abime.write(QByteArray(4096, 'x'));
+        abime.close();
+        TfPropDossier fenetre;
+        fenetre.ModeCreation = true;
+        Montre(fenetre);
+        fenetre.eNom->setText("Durand");
+        SaisitDevise(fenetre, "EUR");
+        surProchaineModale<TfCreeDossOpt>([](TfCreeDossOpt* options) { options->bOK->click(); });
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Erreur du moteur de données")));
+        fenetre.bOK->click();
+        QCOMPARE(env.Textes(),
+                 QStringList{"Une erreur inattendue est survenue pendant la création du dossier."});
+        QVERIFY(env.erreursInternes.isEmpty());
+        QVERIFY(fenetre.isVisible() && fenetre.isEnabled());
+        QCOMPARE(fenetre.eNom->text(), QStringLiteral("Durand"));
+        QVERIFY(!QFileInfo::exists(env.Racine() + "/Durand.vqw"));
     }
 
     // Properties mode: the record is shown, then written back trimmed, with the currency's code; the

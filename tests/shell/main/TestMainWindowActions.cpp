@@ -18,14 +18,19 @@
 #include "ui/Settings.h"
 
 #include "FenetresMotPasse.h"
+#include "PropDossier.h"
+#include "SignaleErreurs.h"
 
 #include "base/Errors.h"
 #include "db/Database.h"
+#include "db/Errors.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDialog>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLayout>
@@ -35,6 +40,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolBar>
 
 // A child window of any kind, recording the context commands it receives.
@@ -53,6 +59,9 @@ public:
     QStringList appels;
     QLineEdit* saisie;
     QList<int> zooms;
+    int actualisations = 0;
+
+    void ActualiseFenetre() override { ++actualisations; }
 
     // Account manager
     void MenuEditionOuvrir() { appels << QStringLiteral("MenuEditionOuvrir"); }
@@ -68,6 +77,45 @@ public:
         fMain->BasculePleinEcran();
     }
     void ZoomPourcent(int pourcentage) { zooms << pourcentage; }
+};
+
+// Records the windows shown while it watches (a modal one is then closed at once, as by Escape) and
+// the addresses handed to the desktop.
+class Temoin : public QObject {
+    Q_OBJECT
+public:
+    Temoin() {
+        qApp->installEventFilter(this);
+        for (const char* schema : {"http", "https", "mailto", "file"})
+            QDesktopServices::setUrlHandler(QLatin1String(schema), this, "ouvreUrl");
+    }
+    ~Temoin() override {
+        for (const char* schema : {"http", "https", "mailto", "file"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(schema));
+    }
+
+    QStringList fenetres;
+    QStringList adresses;
+
+public slots:
+    void ouvreUrl(const QUrl& adresse) { adresses << adresse.toString(); }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        if (evenement->type() != QEvent::Show || !objet->isWidgetType())
+            return false;
+        auto* fenetre = static_cast<QWidget*>(objet);
+        if (!fenetre->isWindow())
+            return false;
+        fenetres << (fenetre->objectName().isEmpty() ? QLatin1String(fenetre->metaObject()->className())
+                                                     : fenetre->objectName());
+        if (auto* dialogue = qobject_cast<QDialog*>(fenetre); dialogue && dialogue->isModal())
+            QTimer::singleShot(0, dialogue, [dialogue] {
+                if (dialogue->isVisible() && QApplication::activeModalWidget() == dialogue)
+                    dialogue->reject();
+            });
+        return false;
+    }
 };
 
 namespace {
@@ -137,6 +185,33 @@ QByteArray Empreinte(const QString& dossier) {
     return empreinte.result();
 }
 
+// What a user sees of the main window: title, dossier, child windows and their places, bars, checked
+// commands, and what the test children were asked to do.
+QStringList EtatVisible(const TfMain& fenetre) {
+    QStringList etat{fenetre.windowTitle(), QString::number(fenetre.isVisible()),
+                     QString::number(dmDossier != nullptr),
+                     fenetre.EnfantActif() ? fenetre.EnfantActif()->windowTitle() : QString()};
+    for (const QMdiSubWindow* cadre : fenetre.mdiClient->subWindowList()) {
+        const QRect place = cadre->geometry();
+        etat << QStringLiteral("%1 %2,%3 %4x%5 %6")
+                    .arg(cadre->windowTitle())
+                    .arg(place.x())
+                    .arg(place.y())
+                    .arg(place.width())
+                    .arg(place.height())
+                    .arg(int(cadre->windowState()));
+        if (const auto* enfant = qobject_cast<const TfEnfantEssai*>(cadre->widget()))
+            etat << enfant->appels << QString::number(enfant->actualisations);
+    }
+    for (const QToolBar* barre : fenetre.findChildren<QToolBar*>())
+        etat << barre->objectName() + (barre->isVisible() ? " visible" : "");
+    etat << QString::number(fenetre.sbMain->isVisible());
+    for (const QAction* action : fenetre.alMain())
+        if (action->isChecked())
+            etat << action->objectName();
+    return etat;
+}
+
 QList<QAction*> ActionsDeGenre(const TfMain& fenetre, GenreFenetre genre) {
     QList<QAction*> actions;
     for (QAction* action : fenetre.alMain())
@@ -175,6 +250,36 @@ class TestMainWindowActions : public QObject {
             if (!QFile::copy(f.absoluteFilePath(), cible + QLatin1Char('/') + f.fileName()))
                 return {};
         return cible;
+    }
+
+    // A fresh main window, shown; with a dossier open, its account manager, a minimised window and
+    // the notes in front, or every child window closed.
+    enum class EtatCommandes { SansDossier, AvecFenetres, SansFenetre };
+    void PrepareCommandes(EtatCommandes ouvert) {
+        if (fenetre_)
+            fenetre_->FermeDossier(false);
+        fenetre_.reset();
+        if (dmDossier)
+            w_FermeDossier();
+        fenetre_ = std::make_unique<FenetreEssai>();
+        fMain = fenetre_.get();
+        EnregistreEssai(GenreFenetre::GestCpte,
+                        [](QMdiArea* zone) { return new TfEnfantEssai(zone, GenreFenetre::GestCpte); });
+        Montre();
+        if (ouvert == EtatCommandes::SansDossier)
+            return;
+        fenetre_->OuvreDossier(dossier_);
+        if (ouvert == EtatCommandes::SansFenetre) {
+            fenetre_->mdiClient->closeAllSubWindows();
+            QTRY_VERIFY(fenetre_->mdiClient->subWindowList().isEmpty());
+            Active();
+            return;
+        }
+        QMdiSubWindow* reduite = Enfant(GenreFenetre::Echeancier)->SousFenetre();
+        reduite->showMinimized();
+        reduite->move(120, 40);
+        Enfant(GenreFenetre::AideMemoire);
+        Active();
     }
 
     TfEnfantEssai* Enfant(GenreFenetre genre) {
@@ -295,6 +400,68 @@ private slots:
         QVERIFY(!fenetre_->Action("aAffichageBarresOutils")->isChecked());
     }
 
+    // The caption follows the dossier record: a change of the first or last name in the dossier
+    // properties shows at once. The desktop adds nothing to it (the application has no display name).
+    void captionFollowsTheDossierRecord() {
+        Montre();
+        QCOMPARE(fenetre_->windowTitle(), NomApplication());
+        fenetre_->OuvreDossier(dossier_);
+        QCOMPARE(fenetre_->windowTitle(), NomApplication() + " - Jeanne Martin");
+        surProchaineModale<TfPropDossier>([](TfPropDossier* proprietes) {
+            proprietes->ePrenom->setText(QStringLiteral("Paule"));
+            proprietes->eNom->setText(QStringLiteral("Roy"));
+            proprietes->bOK->click();
+        });
+        fenetre_->Action("aDossierProprietes")->trigger();
+        QCOMPARE(fenetre_->windowTitle(), NomApplication() + " - Paule Roy");
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        fenetre_->FermeDossier(false);
+        QCOMPARE(fenetre_->windowTitle(), NomApplication());
+    }
+
+    // Every command that can be chosen does something a user sees: it shows a window, changes what
+    // the main window shows, or says why it cannot. Checked with no dossier, and with a dossier whose
+    // notes stand in front of the account manager and of a minimised window; each command from that
+    // state afresh.
+    void everyEnabledCommandActs_data() {
+        QTest::addColumn<int>("etat");
+        QTest::newRow("sans dossier") << int(EtatCommandes::SansDossier);
+        QTest::newRow("dossier ouvert") << int(EtatCommandes::AvecFenetres);
+        QTest::newRow("dossier sans fenêtre") << int(EtatCommandes::SansFenetre);
+    }
+    void everyEnabledCommandActs() {
+        QFETCH(int, etat);
+        const auto ouvert = EtatCommandes(etat);
+        PrepareCommandes(ouvert);
+        QStringList noms;
+        for (const QAction* action : fenetre_->alMain())
+            if (action->isEnabled())
+                noms << action->objectName();
+        QVERIFY(noms.contains("aDossierNouveau"));
+        // Starts another program, which this process does not see (companionBesideTheProgram).
+        noms.removeAll(QStringLiteral("aOutilsCalculatrice"));
+        QStringList sansEffet;
+        for (const QString& nom : noms) {
+            PrepareCommandes(ouvert);
+            QAction* action = fenetre_->Action(nom);
+            QVERIFY2(action->isEnabled(), qPrintable(nom));
+            const QStringList avant = EtatVisible(*fenetre_);
+            env_->boites.clear();
+            {
+                Temoin temoin;
+                action->trigger();
+                if (temoin.fenetres.isEmpty() && temoin.adresses.isEmpty() && env_->boites.isEmpty() &&
+                    EtatVisible(*fenetre_) == avant)
+                    sansEffet << nom;
+            }
+            QVERIFY2(env_->erreursInternes.isEmpty(), qPrintable(nom));
+            for (QWidget* autre : QApplication::topLevelWidgets())
+                if (autre != fenetre_.get() && autre->isVisible())
+                    autre->close();
+        }
+        QVERIFY2(sansEffet.isEmpty(), qPrintable(sansEffet.join(QStringLiteral(", "))));
+    }
+
     // The password is asked before anything of the dossier changes: refused, the folder is left as
     // it was, compressed or not, and nothing is open; the right password opens it.
     void refusedPassword_data() {
@@ -354,6 +521,85 @@ private slots:
         // Closed properly: not marked in use.
         w_OuvreDossier(dossier_, true);
         QCOMPARE(env_->boites.size(), 1);
+    }
+
+    // An opening that the engine refuses says, in the program's words, which file of which folder is
+    // at fault and what to do; the engine's own text goes to standard error only.
+    void openingErrorsInFrench_data() {
+        QTest::addColumn<QString>("fichier");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("dossier vide") << ""
+                                      << "Dossier.db » est absent";
+        QTest::newRow("Dossier.db illisible")
+            << "Dossier.db"
+            << "Dossier.db » est endommagé ou n'est pas un fichier de données du logiciel";
+        QTest::newRow("Tables.db illisible")
+            << "Tables.db"
+            << "Tables.db » est endommagé ou n'est pas un fichier de données du logiciel";
+    }
+    void openingErrorsInFrench() {
+        QFETCH(QString, fichier);
+        QFETCH(QString, cause);
+        QString rep = env_->Racine() + "/Vide.vqw";
+        if (fichier.isEmpty()) {
+            QVERIFY(QDir().mkpath(rep));
+        } else {
+            rep = CopieDossier(QStringLiteral("Endommagé.vqw"));
+            QFile abime(rep + '/' + fichier);
+            QVERIFY(abime.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            abime.write(QByteArray(4096, 'x'));
+        }
+        Montre();
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Erreur du moteur de données")));
+        QVERIFY(!SignaleErreurs(fenetre_.get(), [this, &rep] { fenetre_->OuvreDossier(rep); }));
+        QCOMPARE(env_->Textes(),
+                 QStringList{"Le dossier « " + rep + " » ne peut pas être ouvert : son fichier « " + cause +
+                             ".\r\nRestaurez la sauvegarde la plus récente de ce dossier (menu Dossier, « "
+                             "Restaurer un dossier... »)."});
+        QVERIFY(!dmDossier);
+        QCOMPARE(fenetre_->windowTitle(), NomApplication());
+    }
+
+    // An engine error met while working: the layer's own French texts without the statement, the
+    // others in the program's words naming the open dossier, or a plain unexpected error.
+    void workErrorsInFrench_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("technique");
+        QTest::addColumn<bool>("ouvert");
+        QTest::addColumn<QString>("affiche");
+        const QString endommage = QStringLiteral(
+            "Les fichiers du dossier « %1 » n'ont pas pu être lus ou écrits : ils sont peut-être "
+            "endommagés.\r\nLe dossier peut être vérifié par la commande « Réparer les fichiers... » du "
+            "menu Dossier, « Réparer le dossier ».");
+        const QString inattendue = QStringLiteral(
+            "Une erreur inattendue est survenue. Contacter le support technique si le problème persiste.");
+        QTest::newRow("clé") << int(db::ErrorCode::KeyViolation) << "Violation de clé.\nINSERT INTO Tiers"
+                             << true << "Violation de clé.";
+        QTest::newRow("fichier") << int(db::ErrorCode::FileError)
+                                 << "Erreur d'accès au fichier : disk I/O error\nPRAGMA x" << true
+                                 << endommage;
+        QTest::newRow("fichier sans dossier")
+            << int(db::ErrorCode::FileError) << "Erreur d'accès au fichier : disk I/O error" << false
+            << inattendue;
+        QTest::newRow("verrou")
+            << int(db::ErrorCode::RecordLocked) << "Table verrouillée par un autre programme." << true
+            << "Les fichiers du dossier « %1 » sont utilisés par un autre programme. Fermez "
+               "ce programme puis recommencez.";
+        QTest::newRow("faute du programme")
+            << int(db::ErrorCode::DataSetClosed) << "Table fermée" << true << inattendue;
+    }
+    void workErrorsInFrench() {
+        QFETCH(int, code);
+        QFETCH(QString, technique);
+        QFETCH(bool, ouvert);
+        QFETCH(QString, affiche);
+        if (ouvert)
+            w_OuvreDossier(dossier_, true);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Erreur du moteur de données")));
+        QVERIFY(!SignaleErreurs(nullptr, [&] { throw db::EDBEngineError(db::ErrorCode(code), technique); }));
+        QCOMPARE(env_->Textes(), QStringList{affiche.contains("%1") ? affiche.arg(dossier_) : affiche});
     }
 
     // With no password and no start-up preference that applies, the opening makes only the account

@@ -166,11 +166,13 @@ private slots:
     }
 
     // The application carries the start-up title until the main window is shown; the splash is on
-    // screen and the hour-glass is shown.
+    // screen and the hour-glass is shown. The title is never Qt's display name, which the desktop
+    // would add to the title of every window.
     void startUpTitle() {
         {
             Programme programme = PrepareProgramme();
-            QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Ledgora32"));
+            QCOMPARE(TitreApplication(), QStringLiteral("Ledgora32"));
+            QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
             QVERIFY(fMain == programme.fenetre.get());
             QVERIFY(dmLdgrRes() && dmLdgrRes() == programme.ressources.get());
             QVERIFY(!fMain->isVisible());
@@ -179,12 +181,24 @@ private slots:
             QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
 
             fMain->show();
-            QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("ZVQ Ledgora 6.5d"));
+            QCOMPARE(TitreApplication(), QStringLiteral("ZVQ Ledgora 6.5d"));
+            QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
             QCOMPARE(fMain->windowTitle(), QStringLiteral("ZVQ Ledgora 6.5d"));
             fMain->close();
         }
         QVERIFY(fMain == nullptr);
         QVERIFY(!fSplashScreen);
+    }
+
+    // The start-up gives Qt's own texts in French, such as the key names of the menus.
+    void qtTextsInFrench() {
+        {
+            Programme programme = PrepareProgramme();
+            QCOMPARE(QKeySequence(QKeySequence::Delete).toString(QKeySequence::NativeText),
+                     QStringLiteral("Suppr"));
+            QGuiApplication::restoreOverrideCursor();
+        }
+        QVERIFY(fMain == nullptr);
     }
 
     // A second start tells the running program to come forward and ends at once, creating nothing.
