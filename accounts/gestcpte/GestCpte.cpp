@@ -29,7 +29,7 @@ const std::pair<const char*, const char*> kSoldes[] = {
 
 TfGestCpte::TfGestCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
     setObjectName(QStringLiteral("fGestCpte"));
-    Tag = 1;
+    Tag = GenreFenetre::GestCpte;
     setWindowTitle(QStringLiteral("Gestionnaire de comptes"));
     lTitre->setText(QStringLiteral("Gestionnaire de comptes"));
     if (dmLdgrRes() && kImageGestionnaire < dmLdgrRes()->ilBoutons.size())

@@ -40,7 +40,7 @@ QAction* ActionPrincipale(const char* nom) {
 
 TfAideMemoire::TfAideMemoire(QMdiArea* Zone) : TfAncMDI(Zone), regle_(*this, tAideMem) {
     setObjectName(QStringLiteral("fAideMemoire"));
-    Tag = 6;
+    Tag = GenreFenetre::AideMemoire;
     setWindowTitle(QStringLiteral("Aide mémoire"));
     lTitre->setText(QStringLiteral("Aide mémoire"));
     if (dmLdgrRes())

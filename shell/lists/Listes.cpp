@@ -31,5 +31,9 @@ void EnregistreListes(TFenetresVoisines& Voisins) {
     Voisins.ListePaimnt = Liste<TfListePaimnt>();
     Voisins.ListeClasseur = Liste<TfListeClasseur>();
     Voisins.ListeDvse = Liste<TfListeDvse>();
-    Voisins.AideMemoire = [](QMdiArea* zone) -> TfAncMDI* { return new TfAideMemoire(zone); };
+    Voisins.EnregistreFenetre<TfAideMemoire>(GenreFenetre::AideMemoire,
+                                             [](QMdiArea* zone) { return new TfAideMemoire(zone); },
+                                             {{"aAideMemAjouter", &TfAideMemoire::MenuEditionAjouter},
+                                              {"aAideMemSupprimer", &TfAideMemoire::MenuEditionSupprimer},
+                                              {"aAideMemTraiter", &TfAideMemoire::MenuEditionTraiter}});
 }

@@ -60,18 +60,18 @@ constexpr Panneau kPanneaux[] = {
 
 // The window actions, by the kind of the child each one shows, with their caption on the navigator.
 struct ActionFenetre {
-    int genre;
+    GenreFenetre genre;
     const char* action;
     const char* navigateur;
 };
 constexpr ActionFenetre kActionsFenetres[] = {
-    {kGenreGestCpte, "aAffichageGestCptes", "Gestionnaire\r\nde comptes"},
-    {kGenreLivreCpte, "aAffichageLivreCptes", "Livre de\r\ncomptes"},
-    {kGenreEcheancier, "aAffichageEcheancier", "Echéancier\r\ndes paiements"},
-    {kGenreAideMemoire, "aAffichageAideMemoire", "Aide \r\nmémoire"},
-    {kGenreBudget, "aAffichageBudgets", "Gestion\r\nbudgetaire"},
-    {kGenreEtatApercu, "aAffichageEtats", "Etats et \r\ngraphiques"},
-    {kGenreTelematique, "aAffichageTelematique", "Banque\r\nen ligne"},
+    {GenreFenetre::GestCpte, "aAffichageGestCptes", "Gestionnaire\r\nde comptes"},
+    {GenreFenetre::LivreCpte, "aAffichageLivreCptes", "Livre de\r\ncomptes"},
+    {GenreFenetre::Echeancier, "aAffichageEcheancier", "Echéancier\r\ndes paiements"},
+    {GenreFenetre::AideMemoire, "aAffichageAideMemoire", "Aide \r\nmémoire"},
+    {GenreFenetre::Budget, "aAffichageBudgets", "Gestion\r\nbudgetaire"},
+    {GenreFenetre::EtatApercu, "aAffichageEtats", "Etats et \r\ngraphiques"},
+    {GenreFenetre::Telematique, "aAffichageTelematique", "Banque\r\nen ligne"},
 };
 
 // The text fields that keep Enter, Del, Ins and Ctrl+V while the user types in them.
@@ -168,10 +168,13 @@ void TfMain::creeActions() {
 }
 
 QAction* TfMain::Action(const QString& nom) const {
-    return parNom_.value(nom);
+    QAction* action = parNom_.value(nom);
+    if (!action)
+        throw std::invalid_argument("No action named " + nom.toStdString());
+    return action;
 }
 
-void TfMain::ajouteElementGenre(QAction* element, int genre) {
+void TfMain::ajouteElementGenre(QAction* element, GenreFenetre genre) {
     DefinitGenreAction(element, genre);
     element->setVisible(false);
     elementsGenre_ << element;
@@ -229,8 +232,8 @@ void TfMain::creeMenus() {
     // The context actions of every kind; the kind rule shows those of the active child.
     tbsiEdition = principal("tbsiEdition", QStringLiteral("&Edition"));
     for (QAction* action : alMain_) {
-        const int genre = GenreAction(action);
-        if (genre <= 0 || action->objectName().startsWith(QLatin1String("aEtatsExporter")) ||
+        if (!EstGenreFenetre(GenreAction(action)) ||
+            action->objectName().startsWith(QLatin1String("aEtatsExporter")) ||
             action->objectName() == QLatin1String("aEtatsZoomPersonnalise") ||
             action->objectName() == QLatin1String("aEtatsPageAllerA"))
             continue;
@@ -249,7 +252,7 @@ void TfMain::creeMenus() {
             disposition->addWidget(tbiEtatsZoomPersonnalise, 1);
             zoom->setDefaultWidget(cadre);
             tbsiEdition->addAction(zoom);
-            ajouteElementGenre(zoom, kGenreEtatApercu);
+            ajouteElementGenre(zoom, GenreFenetre::EtatApercu);
         }
         if (action->objectName() == QLatin1String("aEtatsImprimer")) {
             QAction* exporterEtat = Action(QStringLiteral("aEtatsExporter"));
@@ -392,25 +395,26 @@ void TfMain::creeBarres() {
 
 void TfMain::creeChampsEtats() {
     // The context actions with a picture, kind by kind; the kind rule shows those of the active child.
-    const auto separateur = [this](int genre) { ajouteElementGenre(tbtEdition->addSeparator(), genre); };
+    const auto separateur = [this](GenreFenetre genre) {
+        ajouteElementGenre(tbtEdition->addSeparator(), genre);
+    };
     for (QAction* action : alMain_) {
-        const int genre = GenreAction(action);
         const QString nom = action->objectName();
-        if (genre <= 0 || action->property("ImageIndex").toInt() < 0)
+        if (!EstGenreFenetre(GenreAction(action)) || action->property("ImageIndex").toInt() < 0)
             continue;
         if (nom == QLatin1String("aEtatsZoomLargeurPage")) {
-            separateur(kGenreEtatApercu);
+            separateur(GenreFenetre::EtatApercu);
             auto* libelle = new QLabel(QStringLiteral("Zoom "), tbtEdition);
-            ajouteElementGenre(tbtEdition->addWidget(libelle), kGenreEtatApercu);
+            ajouteElementGenre(tbtEdition->addWidget(libelle), GenreFenetre::EtatApercu);
             tbiTBEtatsZoomPersonnalise = new QComboBox(tbtEdition);
             tbiTBEtatsZoomPersonnalise->setObjectName(QStringLiteral("tbiTBEtatsZoomPersonnalise"));
             QAction* liste = tbtEdition->addWidget(tbiTBEtatsZoomPersonnalise);
             liste->setObjectName(QStringLiteral("tbiTBEtatsZoomPersonnalise"));
-            ajouteElementGenre(liste, kGenreEtatApercu);
+            ajouteElementGenre(liste, GenreFenetre::EtatApercu);
         }
         if (nom == QLatin1String("aEtatsPleinEcran") || nom == QLatin1String("aEtatsPagePremiere") ||
             nom == QLatin1String("aEtatsImprimer") || nom == QLatin1String("aEtatsEnregistrerFavoris"))
-            separateur(kGenreEtatApercu);
+            separateur(GenreFenetre::EtatApercu);
         tbtEdition->addAction(action);
         if (nom == QLatin1String("aEtatsPagePrecedente")) {
             tbiTBEtatsPageAllerA = new QLineEdit(tbtEdition);
@@ -421,7 +425,7 @@ void TfMain::creeChampsEtats() {
             tbiTBEtatsPageAllerA->installEventFilter(this);
             QAction* page = tbtEdition->addWidget(tbiTBEtatsPageAllerA);
             page->setObjectName(QStringLiteral("tbiTBEtatsPageAllerA"));
-            ajouteElementGenre(page, kGenreEtatApercu);
+            ajouteElementGenre(page, GenreFenetre::EtatApercu);
         }
         if (nom == QLatin1String("aEtatsImprimer")) {
             QAction* exporter = Action(QStringLiteral("aEtatsExporter"));
@@ -430,7 +434,7 @@ void TfMain::creeChampsEtats() {
                 bouton->setPopupMode(QToolButton::InstantPopup);
         }
     }
-    separateur(kGenreEtatApercu);
+    separateur(GenreFenetre::EtatApercu);
     tbiTBEtatsFermerPleinEcran = tbtEdition->addAction(QStringLiteral("Fermer le plein écran"));
     tbiTBEtatsFermerPleinEcran->setObjectName(QStringLiteral("tbiTBEtatsFermerPleinEcran"));
     tbiTBEtatsFermerPleinEcran->setVisible(false);
@@ -521,7 +525,7 @@ void TfMain::FormShow() {
     pleinEcran_ = false;
     // Never shown by a window's activation.
     QAction* editeur = Action(QStringLiteral("aEtatsEditeurEtat"));
-    DefinitGenreAction(editeur, kGenreHorsRegle);
+    DefinitGenreAction(editeur, GenreFenetre::HorsRegle);
     editeur->setVisible(false);
     DefinitRepDossiers(w_RepDossiers());
     db::Session::instance().AddPassword(MotPasseTables2());
@@ -562,11 +566,8 @@ bool TfMain::FormCloseQuery() {
         return true;
     // Full screen is left through the report preview when there is one, else directly, so that the
     // window can always be closed; this close request only leaves full screen.
-    if (TfAncMDI* apercu = FenetreUnique(kGenreEtatApercu))
-        SignaleErreurs(this, [apercu] {
-            if (apercu->metaObject()->indexOfMethod("BasculePleinEcran()") >= 0)
-                QMetaObject::invokeMethod(apercu, "BasculePleinEcran", Qt::DirectConnection);
-        });
+    if (TfAncMDI* apercu = FenetreUnique(GenreFenetre::EtatApercu))
+        SignaleErreurs(this, [this, apercu] { appelleCommande(apercu, QStringLiteral("aEtatsPleinEcran")); });
     if (pleinEcran_)
         BasculePleinEcran();
     return false;

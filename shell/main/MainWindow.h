@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GenreFenetre.h"
 #include "Recents.h"
 
 #include <QHash>
@@ -35,10 +36,11 @@ inline constexpr char kClasseFenetrePrincipale[] = "ZVQLedgora_MainFrame";
 // preview, and every command of its menus and toolbars.
 //
 // Actions: each command is an action of alMain() named a<Menu><Item>, with its kind in the property
-// "Tag" (Actions.h). Opening a dossier hides every action of kind above 0; activating a child shows
-// exactly the actions of its kind. A context action calls the slot of its name on the active child
-// of its kind and is disabled while that child lacks it; a shortcut that a visible context action
-// shares with a global one goes to the context action. Enter, Del, Ins and Ctrl+V stay with a text
+// "Tag" (Actions.h). Opening a dossier hides every action of a window kind; activating a child shows
+// exactly the actions of its kind. A context action calls the command that the child's part
+// registered for it (Voisins.h) on the active child of its kind, and is disabled while that child
+// lacks it; a shortcut that a visible context action shares with a global one goes to the context
+// action. Enter, Del, Ins and Ctrl+V stay with a text
 // field being typed in (line edits, text edits, editable combo and spin boxes).
 class TfMain : public QMainWindow {
     Q_OBJECT
@@ -72,15 +74,15 @@ public:
     bool PleinEcran() const { return pleinEcran_; }
     // The zoom lists show the report preview's zoom.
     void MajZoomPersonnalise();
-    // The kind rule: shows the actions of that kind, hides the other actions of a kind above 0
-    // (Genre 0: hides them all), gives shared shortcuts to the visible context actions and brings
-    // the action states up to date.
-    void AppliqueGenre(int Genre);
+    // The kind rule: shows the actions of that kind, hides the other actions of a window kind
+    // (Global: hides them all), gives shared shortcuts to the visible context actions and brings the
+    // action states up to date.
+    void AppliqueGenre(GenreFenetre Genre);
     // Enables each action as the dossier state, the active child and what the program provides
     // allow.
     void MajEtatActions();
 
-    // The action of that name; nullptr for none.
+    // The action of that name; throws std::invalid_argument for a name that is not in the list.
     QAction* Action(const QString& nom) const;
     const QList<QAction*>& alMain() const { return alMain_; }
 
@@ -88,9 +90,9 @@ public:
     QLabel* PanneauEtat(int index) const;
     // The child window in front; nullptr for none.
     TfAncMDI* EnfantActif() const;
-    // The single child window of that kind (1 account manager, 3 schedule, 4 budgets, 5 report
-    // preview, 6 notes, 7 bank download); nullptr while it does not exist.
-    TfAncMDI* FenetreUnique(int Genre) const;
+    // The single child window of that kind (account manager, schedule, budgets, report preview,
+    // notes, bank download); nullptr while it does not exist.
+    TfAncMDI* FenetreUnique(GenreFenetre Genre) const;
     // The printer of the open dossier's set-up; nullptr without a dossier.
     QPrinter* Imprimante() const { return psdConfigImpr_.get(); }
 
@@ -136,7 +138,7 @@ private:
     void creeChampsEtats();
     void creeBarreEtat();
     QToolBar* creeBarre(const char* nom, const QString& titre, QAction* actionBascule);
-    void ajouteElementGenre(QAction* element, int genre);
+    void ajouteElementGenre(QAction* element, GenreFenetre genre);
     void connecteActions();
 
     // Life cycle
@@ -162,10 +164,12 @@ private:
     // Children
     void amenePremierPlan(TfAncMDI* fenetre);
     // Brings the single window of that kind forward, or creates it; true when it was created.
-    bool ouvreEnfantUnique(int genre, const std::function<TfAncMDI*()>& cree);
+    bool ouvreEnfantUnique(GenreFenetre genre, const std::function<TfAncMDI*()>& cree);
     void surActivationEnfant(QMdiSubWindow* fenetre);
     void appelleContexte(QAction* action);
     bool contexteDisponible(const QAction* action) const;
+    // Calls the command of that action on the window when it has it; false otherwise.
+    bool appelleCommande(TfAncMDI* fenetre, const QString& action);
     QList<TfAncMDI*> enfants() const;
 
     // Commands
@@ -190,13 +194,13 @@ private:
     void dialogue(const std::function<bool(QWidget*)>& fenetre, const std::function<void()>& apresOK = {});
     void rafraichitTout(bool budgets, bool telematique);
 
-    QPointer<TfAncMDI> uniques_[8];
+    QHash<GenreFenetre, QPointer<TfAncMDI>> uniques_;
     QList<QAction*> alMain_;
     QHash<QString, QAction*> parNom_;
     QHash<QAction*, QList<QKeySequence>> raccourcis_;
     QList<QAction*> elementsGenre_; // separators and fields of the edition menu and toolbar
     QActionGroup* fenetresRadio_;
-    QHash<int, QAction*> actionsFenetres_; // the window action of each kind
+    QHash<GenreFenetre, QAction*> actionsFenetres_; // the window action of each kind
     QLabel* panneaux_[3];
     QTimer* attenteDemarrage_;
     bool attenteEnCours_ = false;

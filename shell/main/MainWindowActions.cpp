@@ -116,8 +116,9 @@ void TfMain::connecteActions() {
     relie("aOutilsBanque", [this] { dialogue(v.ListeBqe); });
     relie("aOutilsClasseurs", [this] {
         dialogue(v.ListeClasseur);
-        if (TfAncMDI* gestionnaire = FenetreUnique(kGenreGestCpte))
-            QMetaObject::invokeMethod(gestionnaire, "ChargeClasseurs", Qt::DirectConnection);
+        TfAncMDI* gestionnaire = FenetreUnique(GenreFenetre::GestCpte);
+        if (gestionnaire && v.ChargeClasseurs)
+            v.ChargeClasseurs(gestionnaire);
     });
     relie("aOutilsPaiements", [this] { dialogue(v.ListePaimnt); });
     relie("aOutilsDevises", [this] {
@@ -134,24 +135,25 @@ void TfMain::connecteActions() {
     relie("aOutilsOptions", [this] { aOutilsOptionsExecute(); });
 
     relie("aAffichageGestCptes", [this] {
-        if (TfAncMDI* gestionnaire = FenetreUnique(kGenreGestCpte))
+        if (TfAncMDI* gestionnaire = FenetreUnique(GenreFenetre::GestCpte))
             amenePremierPlan(gestionnaire);
     });
     relie("aAffichageLivreCptes", [this] { aAffichageLivreCptesExecute(); });
-    const auto unique = [this](int genre, const TFenetresVoisines::Fabrique& fabrique) {
-        return [this, genre, f = &fabrique] {
-            if (dmDossier && *f)
-                ouvreEnfantUnique(genre, [this, f] { return (*f)(mdiClient); });
+    const auto unique = [this](GenreFenetre genre) {
+        return [this, genre] {
+            const TFenetresVoisines::Fabrique fabrique = v.FabriqueDe(genre);
+            if (dmDossier && fabrique)
+                ouvreEnfantUnique(genre, [this, &fabrique] { return fabrique(mdiClient); });
         };
     };
-    relie("aAffichageEcheancier", unique(kGenreEcheancier, v.Echeancier));
-    relie("aAffichageAideMemoire", unique(kGenreAideMemoire, v.AideMemoire));
-    relie("aAffichageBudgets", unique(kGenreBudget, v.Budget));
-    relie("aAffichageTelematique", unique(kGenreTelematique, v.Telematique));
+    relie("aAffichageEcheancier", unique(GenreFenetre::Echeancier));
+    relie("aAffichageAideMemoire", unique(GenreFenetre::AideMemoire));
+    relie("aAffichageBudgets", unique(GenreFenetre::Budget));
+    relie("aAffichageTelematique", unique(GenreFenetre::Telematique));
     relie("aAffichageEtats", [this] {
         if (!dmDossier || !v.EtatApercu)
             return;
-        if (ouvreEnfantUnique(kGenreEtatApercu,
+        if (ouvreEnfantUnique(GenreFenetre::EtatApercu,
                               [this] { return v.EtatApercu(mdiClient, QLatin1String(kEtatInitial)); }))
             Action(QStringLiteral("aEtatsGestEtats"))->trigger();
     });
@@ -202,10 +204,10 @@ void TfMain::connecteActions() {
     relie("aAideSupport", [this] { aAideSupportExecute(); });
     relie("aAideApropos", [this] { dialogue(v.Apropos); });
 
-    // Context actions: the slot of the active child of their kind; the zoom commands then show the
+    // Context actions: the command of the active child of their kind; the zoom commands then show the
     // preview's zoom in the lists.
     for (QAction* action : alMain_) {
-        if (MethodeAction(action).isEmpty())
+        if (!EstCommande(action))
             continue;
         const bool zoom = action->objectName().startsWith(QLatin1String("aEtatsZoom"));
         connect(action, &QAction::triggered, this, [this, action, zoom] {
@@ -368,7 +370,7 @@ void TfMain::aOutilsOptionsExecute() {
 
 void TfMain::aAffichageLivreCptesExecute() {
     const TFenetresVoisines& v = FenetresVoisines();
-    TfAncMDI* gestionnaire = FenetreUnique(kGenreGestCpte);
+    TfAncMDI* gestionnaire = FenetreUnique(GenreFenetre::GestCpte);
     if (!dmDossier || !gestionnaire || !v.NbComptes || !v.CodeCpteCourant || !v.OuvreLivreCpte)
         return;
     if (v.NbComptes(gestionnaire) < 1)
@@ -476,7 +478,7 @@ void TfMain::reorganiseIcones() {
 
 void TfMain::MajZoomPersonnalise() {
     const TFenetresVoisines& v = FenetresVoisines();
-    TfAncMDI* apercu = FenetreUnique(kGenreEtatApercu);
+    TfAncMDI* apercu = FenetreUnique(GenreFenetre::EtatApercu);
     if (apercu && v.ZoomApercu)
         tbiTBEtatsZoomPersonnalise->setEditText(TexteFacteurZoom(v.ZoomApercu(apercu)));
     tbiEtatsZoomPersonnalise->setEditText(tbiTBEtatsZoomPersonnalise->currentText());
@@ -493,13 +495,14 @@ void TfMain::zoomSaisi(QComboBox* liste) {
     liste->setEditText(texte);
     for (QComboBox* l : {tbiTBEtatsZoomPersonnalise, tbiEtatsZoomPersonnalise})
         l->setProperty("TexteAccepte", texte);
-    TfAncMDI* apercu = FenetreUnique(kGenreEtatApercu);
-    if (apercu && EnfantActif() == apercu)
-        QMetaObject::invokeMethod(apercu, "ZoomPourcent", Qt::DirectConnection, Q_ARG(int, *pourcentage));
+    TfAncMDI* apercu = FenetreUnique(GenreFenetre::EtatApercu);
+    const TFenetresVoisines& v = FenetresVoisines();
+    if (apercu && EnfantActif() == apercu && v.ZoomPourcentApercu)
+        v.ZoomPourcentApercu(apercu, *pourcentage);
 }
 
 void TfMain::zoomChoisi(QComboBox* liste, int index) {
-    TfAncMDI* apercu = FenetreUnique(kGenreEtatApercu);
+    TfAncMDI* apercu = FenetreUnique(GenreFenetre::EtatApercu);
     if (!apercu || EnfantActif() != apercu || index < 0)
         return;
     const std::optional<int> pourcentage = PourcentageElementZoom(liste->itemText(index));
@@ -507,12 +510,14 @@ void TfMain::zoomChoisi(QComboBox* liste, int index) {
         return;
     for (QComboBox* l : {tbiTBEtatsZoomPersonnalise, tbiEtatsZoomPersonnalise})
         l->setProperty("TexteAccepte", liste->itemText(index));
-    QMetaObject::invokeMethod(apercu, "ZoomPourcent", Qt::DirectConnection, Q_ARG(int, *pourcentage));
+    const TFenetresVoisines& v = FenetresVoisines();
+    if (v.ZoomPourcentApercu)
+        v.ZoomPourcentApercu(apercu, *pourcentage);
 }
 
 void TfMain::pageEntree() {
     const TFenetresVoisines& v = FenetresVoisines();
-    TfAncMDI* apercu = FenetreUnique(kGenreEtatApercu);
+    TfAncMDI* apercu = FenetreUnique(GenreFenetre::EtatApercu);
     if (!apercu || !v.PageApercu)
         return;
     tbiTBEtatsPageAllerA->setText(QString::number(v.PageApercu(apercu)));
@@ -521,7 +526,7 @@ void TfMain::pageEntree() {
 
 void TfMain::pageSaisie() {
     const TFenetresVoisines& v = FenetresVoisines();
-    TfAncMDI* apercu = FenetreUnique(kGenreEtatApercu);
+    TfAncMDI* apercu = FenetreUnique(GenreFenetre::EtatApercu);
     if (!apercu || !v.PageApercu || !v.NbPagesApercu || !v.AllerPageApercu)
         return;
     bool nombre = false;

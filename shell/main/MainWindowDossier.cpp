@@ -127,7 +127,7 @@ void TfMain::OuvreDossier(const QString& Chemin) {
     if (dmDossier)
         FermeDossier(false);
     w_OuvreDossier(chemin, false);
-    AppliqueGenre(0);
+    AppliqueGenre(GenreFenetre::Global);
     try {
         Sablier(true);
         const auto sablier = qScopeGuard([] { Sablier(false); });
@@ -174,8 +174,8 @@ void TfMain::etatDossierOuvert(const QString& chemin) {
 
 void TfMain::ouvreFenetresDossier() {
     const TFenetresVoisines& voisins = FenetresVoisines();
-    if (voisins.GestCpte)
-        ouvreEnfantUnique(kGenreGestCpte, [this, &voisins] { return voisins.GestCpte(mdiClient); });
+    if (const TFenetresVoisines::Fabrique gestCpte = voisins.FabriqueDe(GenreFenetre::GestCpte))
+        ouvreEnfantUnique(GenreFenetre::GestCpte, [this, &gestCpte] { return gestCpte(mdiClient); });
     const TPrefDossier& prefs = *dmDossier->Prefs;
     if (prefs.LCptesOuvertureAuto && voisins.OuvreLivreCpte) {
         const int compte = w_CpteDefaut();
@@ -184,7 +184,7 @@ void TfMain::ouvreFenetresDossier() {
     }
     if (prefs.EcheancOuvertureAuto)
         Action(QStringLiteral("aAffichageEcheancier"))->trigger();
-    if (TfAncMDI* gestionnaire = FenetreUnique(kGenreGestCpte))
+    if (TfAncMDI* gestionnaire = FenetreUnique(GenreFenetre::GestCpte))
         amenePremierPlan(gestionnaire);
     QCoreApplication::processEvents();
 }
@@ -279,7 +279,7 @@ void TfMain::etatDossierFerme() {
     for (QToolBar* barre : {tbtEdition, tbtOutils, tbtFenetre, tbtNavigateur, tbtNavigateurReduit})
         barre->hide();
     setWindowTitle(NomApplication());
-    AppliqueGenre(0);
+    AppliqueGenre(GenreFenetre::Global);
 }
 
 void TfMain::ProposeSauvegarde() {
@@ -337,10 +337,8 @@ TfAncMDI* TfMain::EnfantActif() const {
     return cadre ? qobject_cast<TfAncMDI*>(cadre->widget()) : nullptr;
 }
 
-TfAncMDI* TfMain::FenetreUnique(int Genre) const {
-    if (Genre < 0 || Genre >= int(std::size(uniques_)))
-        return nullptr;
-    return uniques_[Genre];
+TfAncMDI* TfMain::FenetreUnique(GenreFenetre Genre) const {
+    return uniques_.value(Genre);
 }
 
 QList<TfAncMDI*> TfMain::enfants() const {
@@ -359,14 +357,14 @@ void TfMain::amenePremierPlan(TfAncMDI* fenetre) {
     cadre->raise();
 }
 
-bool TfMain::ouvreEnfantUnique(int genre, const std::function<TfAncMDI*()>& cree) {
+bool TfMain::ouvreEnfantUnique(GenreFenetre genre, const std::function<TfAncMDI*()>& cree) {
     if (TfAncMDI* fenetre = FenetreUnique(genre)) {
         amenePremierPlan(fenetre);
         return false;
     }
     TfAncMDI* fenetre = cree();
     uniques_[genre] = fenetre;
-    if (genre == kGenreEtatApercu)
+    if (genre == GenreFenetre::EtatApercu)
         // The full screen of the preview does not outlive it.
         connect(fenetre, &QObject::destroyed, this, [this] {
             if (pleinEcran_)
@@ -386,7 +384,7 @@ void TfMain::surActivationEnfant(QMdiSubWindow* cadre) {
             action->setChecked(true);
     } else if (enfants().isEmpty()) {
         // No child left: the context actions go, and with them their hold on shared shortcuts.
-        AppliqueGenre(0);
+        AppliqueGenre(GenreFenetre::Global);
     } else {
         MajEtatActions();
     }
@@ -396,47 +394,45 @@ bool TfMain::contexteDisponible(const QAction* action) const {
     const TfAncMDI* fenetre = EnfantActif();
     if (!fenetre)
         return false;
-    const int genre = GenreAction(action);
-    const QByteArray methode = MethodeAction(action);
-    if (genre == kGenreHorsRegle) {
-        // The two exports kept out of the rule belong to the report preview.
-        if (fenetre->Tag != kGenreEtatApercu)
-            return false;
-    } else if (fenetre->Tag != genre) {
+    const GenreFenetre genre = GenreAction(action);
+    // The actions kept out of the rule belong to the report preview.
+    if (fenetre->Tag != (genre == GenreFenetre::HorsRegle ? GenreFenetre::EtatApercu : genre))
         return false;
-    }
-    if (methode.isEmpty())
-        return true;
-    return fenetre->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(methode + "()")) >= 0;
+    return !EstCommande(action) || FenetresVoisines().CommandeDe(*fenetre, action->objectName());
 }
 
 void TfMain::appelleContexte(QAction* action) {
-    if (!contexteDisponible(action))
-        return;
-    const QByteArray methode = MethodeAction(action);
-    if (!methode.isEmpty())
-        QMetaObject::invokeMethod(EnfantActif(), methode.constData(), Qt::DirectConnection);
+    if (contexteDisponible(action) && EstCommande(action))
+        appelleCommande(EnfantActif(), action->objectName());
+}
+
+bool TfMain::appelleCommande(TfAncMDI* fenetre, const QString& action) {
+    const TFenetresVoisines::CommandeFenetre* commande = FenetresVoisines().CommandeDe(*fenetre, action);
+    if (!commande)
+        return false;
+    (*commande)(*fenetre);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The kind rule and the action states
 
-void TfMain::AppliqueGenre(int Genre) {
+void TfMain::AppliqueGenre(GenreFenetre Genre) {
     // One redraw of the edition toolbar for the whole change.
     tbtEdition->setUpdatesEnabled(false);
     const auto redessine = qScopeGuard([this] { tbtEdition->setUpdatesEnabled(true); });
     for (QAction* action : alMain_ + elementsGenre_) {
-        const int genre = GenreAction(action);
-        if (genre > 0)
+        const GenreFenetre genre = GenreAction(action);
+        if (EstGenreFenetre(genre))
             action->setVisible(genre == Genre);
     }
     // A shortcut shared with a visible context action is the context action's.
     QList<QKeySequence> contexte;
     for (QAction* action : alMain_)
-        if (GenreAction(action) > 0 && action->isVisible())
+        if (EstGenreFenetre(GenreAction(action)) && action->isVisible())
             contexte << raccourcis_.value(action);
     for (auto it = raccourcis_.cbegin(); it != raccourcis_.cend(); ++it) {
-        if (GenreAction(it.key()) != kGenreGlobal)
+        if (GenreAction(it.key()) != GenreFenetre::Global)
             continue;
         QList<QKeySequence> libres;
         for (const QKeySequence& sequence : it.value())
@@ -450,7 +446,7 @@ void TfMain::AppliqueGenre(int Genre) {
 void TfMain::MajEtatActions() {
     const TFenetresVoisines& v = FenetresVoisines();
     const bool ouvert = dossierOuvert_ && dmDossier;
-    const bool apercu = FenetreUnique(kGenreEtatApercu) != nullptr;
+    const bool apercu = FenetreUnique(GenreFenetre::EtatApercu) != nullptr;
     const QHash<QString, bool> disponibles = {
         {QStringLiteral("aDossierReparerRecalculer"), bool(v.RecalculeSoldes)},
         {QStringLiteral("aDossierReparerReindexer"), bool(v.ReindexeDossier)},
@@ -475,14 +471,14 @@ void TfMain::MajEtatActions() {
         {QStringLiteral("aOutilsCalculatrice"), ouvert && CompagnonPresent(QStringLiteral("devizo"))},
         {QStringLiteral("aOutilsPrets"), ouvert && v.CalcEmprunt},
         {QStringLiteral("aOutilsOptions"), ouvert && v.PrefDossier},
-        {QStringLiteral("aAffichageGestCptes"), ouvert && FenetreUnique(kGenreGestCpte)},
-        {QStringLiteral("aAffichageLivreCptes"),
-         ouvert && FenetreUnique(kGenreGestCpte) && v.OuvreLivreCpte && v.NbComptes && v.CodeCpteCourant},
-        {QStringLiteral("aAffichageEcheancier"), ouvert && v.Echeancier},
-        {QStringLiteral("aAffichageAideMemoire"), ouvert && v.AideMemoire},
-        {QStringLiteral("aAffichageBudgets"), ouvert && v.Budget},
+        {QStringLiteral("aAffichageGestCptes"), ouvert && FenetreUnique(GenreFenetre::GestCpte)},
+        {QStringLiteral("aAffichageLivreCptes"), ouvert && FenetreUnique(GenreFenetre::GestCpte) &&
+                                                     v.OuvreLivreCpte && v.NbComptes && v.CodeCpteCourant},
+        {QStringLiteral("aAffichageEcheancier"), ouvert && v.FabriqueDe(GenreFenetre::Echeancier)},
+        {QStringLiteral("aAffichageAideMemoire"), ouvert && v.FabriqueDe(GenreFenetre::AideMemoire)},
+        {QStringLiteral("aAffichageBudgets"), ouvert && v.FabriqueDe(GenreFenetre::Budget)},
         {QStringLiteral("aAffichageEtats"), ouvert && v.EtatApercu},
-        {QStringLiteral("aAffichageTelematique"), ouvert && v.Telematique},
+        {QStringLiteral("aAffichageTelematique"), ouvert && v.FabriqueDe(GenreFenetre::Telematique)},
         {QStringLiteral("aAffichageBarresOutilsPersonnaliser"), ouvert && v.Personnaliser},
         {QStringLiteral("aAffichageOptions"), ouvert && v.OptionsAffichage},
         {QStringLiteral("aAffichageApparence"), ouvert && EnfantActif() && EnfantActif()->NbGrilles() > 0},
@@ -502,9 +498,9 @@ void TfMain::MajEtatActions() {
             Action(it.key())->setEnabled(it.value());
 
     for (QAction* action : alMain_)
-        if (GenreAction(action) > 0 || GenreAction(action) == kGenreHorsRegle)
+        if (GenreAction(action) != GenreFenetre::Global)
             action->setEnabled(ouvert && contexteDisponible(action));
-    const bool champsApercu = ouvert && apercu && EnfantActif() == FenetreUnique(kGenreEtatApercu);
+    const bool champsApercu = ouvert && apercu && EnfantActif() == FenetreUnique(GenreFenetre::EtatApercu);
     tbiTBEtatsZoomPersonnalise->setEnabled(champsApercu && v.ZoomApercu);
     tbiEtatsZoomPersonnalise->setEnabled(champsApercu && v.ZoomApercu);
     tbiTBEtatsPageAllerA->setEnabled(champsApercu && v.PageApercu && v.NbPagesApercu && v.AllerPageApercu);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GenreFenetre.h"
 #include "services/Anc.h"
 #include "services/ProfilCouleur.h"
 
@@ -13,7 +14,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class TKlevDBGrid;
 
-// The base of the main window's child windows: a kind number (Tag) that decides which actions of
+// The base of the main window's child windows: a kind (Tag) that decides which actions of
 // the main window are shown while the window is active (the main window applies that rule when it
 // sees a child activated), a title band, the refresh message, and the window's desktop in the open
 // dossier's "Dossier.dsk" (its placement, grid appearance and column widths, in the section
@@ -35,9 +36,9 @@ public:
 
     QMdiSubWindow* SousFenetre() const { return sousFenetre_; }
 
-    int Tag = 0;                    // 1 account manager ... 7 bank download
-    bool PremiereActivation = true; // until the first activation has restored the desktop
-    TProfilCouleur ProfilGrilles;   // the appearance of every grid of the window
+    GenreFenetre Tag = GenreFenetre::Global; // set by each concrete child
+    bool PremiereActivation = true;          // until the first activation has restored the desktop
+    TProfilCouleur ProfilGrilles;            // the appearance of every grid of the window
 
     // Re-applies the display options; the base re-applies the title band.
     virtual void AppliqueOptionsAff();

@@ -1,6 +1,7 @@
 #include "CadreMdi.h"
 
 #include "GestCpte.h"
+#include "Refresh.h"
 #include "data/DataModule.h"
 #include "db/Database.h"
 #include "db/Session.h"
@@ -11,7 +12,6 @@
 #include "dossier/PrefDossier.h"
 #include "grid/KlevDBGrid.h"
 #include "ini/IniFile.h"
-#include "services/Refresh.h"
 
 #include <QMainWindow>
 #include <QMdiArea>

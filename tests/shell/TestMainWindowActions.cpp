@@ -41,9 +41,9 @@
 class TfEnfantEssai : public TfAncMDI {
     Q_OBJECT
 public:
-    TfEnfantEssai(QMdiArea* zone, int genre) : TfAncMDI(zone) {
+    TfEnfantEssai(QMdiArea* zone, GenreFenetre genre) : TfAncMDI(zone) {
         Tag = genre;
-        setWindowTitle(QStringLiteral("Essai %1").arg(genre));
+        setWindowTitle(QStringLiteral("Essai %1").arg(static_cast<int>(genre)));
         saisie = new QLineEdit(this);
         saisie->setObjectName(QStringLiteral("saisie"));
         layout()->addWidget(saisie);
@@ -54,7 +54,6 @@ public:
     QLineEdit* saisie;
     QList<int> zooms;
 
-public slots:
     // Account manager
     void MenuEditionOuvrir() { appels << QStringLiteral("MenuEditionOuvrir"); }
     void MenuEditionSupprimer() { appels << QStringLiteral("MenuEditionSupprimer"); }
@@ -72,6 +71,45 @@ public slots:
 };
 
 namespace {
+
+// Registers the test child for a kind, with the commands it has of that kind, made by the fabrique
+// when one is given; an earlier registration of the kind is replaced.
+void EnregistreEssai(GenreFenetre genre, std::function<TfEnfantEssai*(QMdiArea*)> cree = {}) {
+    TFenetresVoisines& voisins = FenetresVoisines();
+    voisins.Fenetres.remove(genre);
+    using E = TfEnfantEssai;
+    switch (genre) {
+    case GenreFenetre::GestCpte:
+        voisins.EnregistreFenetre<E>(
+            genre, cree,
+            {{"aGestCpteOuvrir", &E::MenuEditionOuvrir}, {"aGestCpteSupprimer", &E::MenuEditionSupprimer}});
+        break;
+    case GenreFenetre::LivreCpte:
+        voisins.EnregistreFenetre<E>(genre, cree, {{"aLivreCpteSupprimer", &E::MenuEditionSupprimer}});
+        break;
+    case GenreFenetre::Echeancier:
+        voisins.EnregistreFenetre<E>(genre, cree, {{"aEcheancierSupprimer", &E::MenuEditionSupprimer}});
+        break;
+    case GenreFenetre::Budget:
+        voisins.EnregistreFenetre<E>(genre, cree, {{"aBudgetCopier", &E::CopieMontant}});
+        break;
+    case GenreFenetre::AideMemoire:
+        voisins.EnregistreFenetre<E>(
+            genre, cree,
+            {{"aAideMemSupprimer", &E::MenuEditionSupprimer}, {"aAideMemTraiter", &E::MenuEditionTraiter}});
+        break;
+    case GenreFenetre::EtatApercu:
+        voisins.EnregistreFenetre<E>(
+            genre, cree,
+            {{"aEtatsGestEtats", &E::GestionEtats}, {"aEtatsPleinEcran", &E::BasculePleinEcran}});
+        voisins.ZoomPourcentApercu = [](TfAncMDI* apercu, int pourcentage) {
+            static_cast<E*>(apercu)->ZoomPourcent(pourcentage);
+        };
+        break;
+    default:
+        voisins.EnregistreFenetre<E>(genre, cree, {});
+    }
+}
 
 // The main window without the start-up's dossier step.
 class FenetreEssai : public TfMain {
@@ -99,7 +137,7 @@ QByteArray Empreinte(const QString& dossier) {
     return empreinte.result();
 }
 
-QList<QAction*> ActionsDeGenre(const TfMain& fenetre, int genre) {
+QList<QAction*> ActionsDeGenre(const TfMain& fenetre, GenreFenetre genre) {
     QList<QAction*> actions;
     for (QAction* action : fenetre.alMain())
         if (GenreAction(action) == genre)
@@ -139,7 +177,7 @@ class TestMainWindowActions : public QObject {
         return cible;
     }
 
-    TfEnfantEssai* Enfant(int genre) {
+    TfEnfantEssai* Enfant(GenreFenetre genre) {
         auto* enfant = new TfEnfantEssai(fenetre_->mdiClient, genre);
         fenetre_->mdiClient->setActiveSubWindow(enfant->SousFenetre());
         return enfant;
@@ -181,6 +219,8 @@ private slots:
         QVERIFY(!dossier_.isEmpty());
         fenetre_ = std::make_unique<FenetreEssai>();
         fMain = fenetre_.get();
+        for (GenreFenetre genre : kGenresFenetres)
+            EnregistreEssai(genre);
     }
 
     void cleanup() {
@@ -210,11 +250,12 @@ private slots:
             QCOMPARE(GenreAction(action), definition.genre);
             QCOMPARE(action->statusTip().isEmpty(), false);
         }
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, fenetre_->Action("aDossierOuvrr"));
         QCOMPARE(fenetre_->Action("aDossierQuitter")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
         QCOMPARE(fenetre_->Action("aGestCpteOuvrir")->shortcuts(),
                  (QList<QKeySequence>{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}));
         Montre();
-        QCOMPARE(GenreAction(fenetre_->Action("aEtatsEditeurEtat")), kGenreHorsRegle);
+        QCOMPARE(GenreAction(fenetre_->Action("aEtatsEditeurEtat")), GenreFenetre::HorsRegle);
         QVERIFY(!fenetre_->Action("aEtatsEditeurEtat")->isVisible());
     }
 
@@ -295,9 +336,9 @@ private slots:
         QVERIFY(QDir().mkpath(vide));
         ui::RegWriteString(TListeRecents::Cle(), "MRU1", vide);
         ui::RegWriteString(TListeRecents::Cle(), "MRU2", dossier_);
-        FenetresVoisines().GestCpte = [](QMdiArea*) -> TfAncMDI* {
+        EnregistreEssai(GenreFenetre::GestCpte, [](QMdiArea*) -> TfEnfantEssai* {
             throw base::Exception(QStringLiteral("Gestionnaire impossible"));
-        };
+        });
         Montre();
         for (const QString& chemin : {vide, dossier_}) {
             env_->boites.clear();
@@ -319,22 +360,22 @@ private slots:
     // manager; a due note is offered first with the question of the due notes.
     void openingChecks() {
         int gestionnaires = 0;
-        FenetresVoisines().GestCpte = [&gestionnaires](QMdiArea* zone) -> TfAncMDI* {
+        EnregistreEssai(GenreFenetre::GestCpte, [&gestionnaires](QMdiArea* zone) {
             ++gestionnaires;
-            return new TfEnfantEssai(zone, kGenreGestCpte);
-        };
+            return new TfEnfantEssai(zone, GenreFenetre::GestCpte);
+        });
         Montre();
         fenetre_->OuvreDossier(dossier_);
         QCOMPARE(gestionnaires, 1);
         QCOMPARE(fenetre_->mdiClient->subWindowList().size(), 1);
-        QCOMPARE(fenetre_->EnfantActif(), fenetre_->FenetreUnique(kGenreGestCpte));
+        QCOMPARE(fenetre_->EnfantActif(), fenetre_->FenetreUnique(GenreFenetre::GestCpte));
         QVERIFY(fenetre_->Action("aAffichageGestCptes")->isEnabled());
         QVERIFY(env_->boites.isEmpty());
         dmDossier->dbLedgora().ExecSQL(
             QStringLiteral("insert into Aidemem (Code, Lib, Etat, Dtech) values (?, ?, ?, ?)"),
             {1, QStringLiteral("Assurance"), QStringLiteral("N"), QDateTime::currentDateTime().addDays(-1)});
         fenetre_->FermeDossier(false);
-        QVERIFY(!fenetre_->FenetreUnique(kGenreGestCpte));
+        QVERIFY(!fenetre_->FenetreUnique(GenreFenetre::GestCpte));
 
         DefinitAfficheurBoite([this](const DemandeBoite& demande) {
             env_->boites << demande;
@@ -435,18 +476,18 @@ private slots:
         Montre();
         fenetre_->OuvreDossier(dossier_);
         for (QAction* action : fenetre_->alMain())
-            if (GenreAction(action) > 0)
+            if (EstGenreFenetre(GenreAction(action)))
                 QVERIFY2(!action->isVisible(), qPrintable(action->objectName()));
         QHash<QAction*, bool> autres;
         for (QAction* action : fenetre_->alMain())
-            if (GenreAction(action) <= 0)
+            if (!EstGenreFenetre(GenreAction(action)))
                 autres.insert(action, action->isVisible());
 
-        Enfant(kGenreAideMemoire);
+        Enfant(GenreFenetre::AideMemoire);
         for (QAction* action : fenetre_->alMain()) {
-            const int genre = GenreAction(action);
-            if (genre > 0)
-                QVERIFY2(action->isVisible() == (genre == kGenreAideMemoire),
+            const GenreFenetre genre = GenreAction(action);
+            if (EstGenreFenetre(genre))
+                QVERIFY2(action->isVisible() == (genre == GenreFenetre::AideMemoire),
                          qPrintable(action->objectName()));
             else
                 QCOMPARE(action->isVisible(), autres.value(action));
@@ -459,12 +500,12 @@ private slots:
         QCOMPARE(notes->appels, QStringList{"MenuEditionTraiter"});
 
         // Another kind in front: its actions instead; the last child gone: none.
-        TfEnfantEssai* budget = Enfant(kGenreBudget);
+        TfEnfantEssai* budget = Enfant(GenreFenetre::Budget);
         QVERIFY(fenetre_->Action("aBudgetCopier")->isVisible());
         QVERIFY(!fenetre_->Action("aAideMemTraiter")->isVisible());
         delete budget->SousFenetre();
         delete notes->SousFenetre();
-        QVERIFY(ActionsDeGenre(*fenetre_, kGenreBudget).first()->isVisible() == false);
+        QVERIFY(ActionsDeGenre(*fenetre_, GenreFenetre::Budget).first()->isVisible() == false);
     }
 
     // A shortcut shared by a global action and a context action goes to the context action while
@@ -481,7 +522,7 @@ private slots:
         QTest::keyClick(fenetre_->mdiClient, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(classes, 1);
 
-        TfEnfantEssai* budget = Enfant(kGenreBudget);
+        TfEnfantEssai* budget = Enfant(GenreFenetre::Budget);
         budget->setFocus();
         QTest::keyClick(budget, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(budget->appels, QStringList{"CopieMontant"});
@@ -497,7 +538,7 @@ private slots:
         Montre();
         fenetre_->OuvreDossier(dossier_);
         Active();
-        TfEnfantEssai* gestionnaire = Enfant(kGenreGestCpte);
+        TfEnfantEssai* gestionnaire = Enfant(GenreFenetre::GestCpte);
         gestionnaire->saisie->setFocus();
         QTRY_VERIFY(gestionnaire->saisie->hasFocus());
         gestionnaire->saisie->setText(QStringLiteral("abc"));
@@ -547,7 +588,7 @@ private slots:
         TfEnfantEssai* apercu = nullptr;
         FenetresVoisines().EtatApercu = [&](QMdiArea* zone, const QString& etat) -> TfAncMDI* {
             etats << etat;
-            apercu = new TfEnfantEssai(zone, kGenreEtatApercu);
+            apercu = new TfEnfantEssai(zone, GenreFenetre::EtatApercu);
             return apercu;
         };
         FenetresVoisines().ZoomApercu = [](TfAncMDI*) { return 1.25; };
@@ -557,7 +598,7 @@ private slots:
         QCOMPARE(etats, QStringList{"Balance des comptes.rpt"});
         QVERIFY(apercu);
         QCOMPARE(apercu->appels, QStringList{"GestionEtats"});
-        Enfant(kGenreAideMemoire);
+        Enfant(GenreFenetre::AideMemoire);
         fenetre_->Action("aAffichageEtats")->trigger();
         QCOMPARE(etats.size(), 1);
         QCOMPARE(fenetre_->EnfantActif(), apercu);
@@ -644,9 +685,8 @@ private slots:
         int nbComptes = 0;
         QList<int> ouverts;
         TFenetresVoisines& voisins = FenetresVoisines();
-        voisins.GestCpte = [](QMdiArea* zone) -> TfAncMDI* {
-            return new TfEnfantEssai(zone, kGenreGestCpte);
-        };
+        EnregistreEssai(GenreFenetre::GestCpte,
+                        [](QMdiArea* zone) { return new TfEnfantEssai(zone, GenreFenetre::GestCpte); });
         voisins.NbComptes = [&nbComptes](TfAncMDI*) { return nbComptes; };
         voisins.CodeCpteCourant = [](TfAncMDI*) { return 7; };
         voisins.OuvreLivreCpte = [&ouverts](int code) { ouverts << code; };
@@ -665,8 +705,8 @@ private slots:
     void windowCyclingInFullScreen() {
         Montre();
         fenetre_->OuvreDossier(dossier_);
-        Enfant(kGenreAideMemoire);
-        TfEnfantEssai* budget = Enfant(kGenreBudget);
+        Enfant(GenreFenetre::AideMemoire);
+        TfEnfantEssai* budget = Enfant(GenreFenetre::Budget);
         fenetre_->BasculePleinEcran();
         fenetre_->Action("aFenetreSuivante")->trigger();
         fenetre_->Action("aFenetrePrecedente")->trigger();
@@ -681,7 +721,7 @@ private slots:
     void fullScreen() {
         TfEnfantEssai* apercu = nullptr;
         FenetresVoisines().EtatApercu = [&](QMdiArea* zone, const QString&) -> TfAncMDI* {
-            apercu = new TfEnfantEssai(zone, kGenreEtatApercu);
+            apercu = new TfEnfantEssai(zone, GenreFenetre::EtatApercu);
             return apercu;
         };
         Montre();

@@ -1,0 +1,43 @@
+#include "EnregistreComptes.h"
+
+#include "GestCpte.h"
+#include "MainWindow.h"
+#include "Voisins.h"
+
+#include <QAction>
+
+namespace {
+
+TfGestCpte* GestCpte(TfAncMDI* fenetre) {
+    return &dynamic_cast<TfGestCpte&>(*fenetre);
+}
+
+} // namespace
+
+void EnregistreComptes(TFenetresVoisines& registre) {
+    registre.EnregistreFenetre<TfGestCpte>(
+        GenreFenetre::GestCpte,
+        [](QMdiArea* zone) {
+            fGestCpte = new TfGestCpte(zone);
+            fGestCpte->FermeDossier = [] {
+                if (fMain)
+                    fMain->Action(QStringLiteral("aDossierFermer"))->trigger();
+            };
+            return fGestCpte;
+        },
+        // The manager's commands come later.
+        {{"aGestCpteOuvrir", nullptr},
+         {"aGestcpteNouveau", nullptr},
+         {"aGestCpteProprietes", nullptr},
+         {"aGestCpteSupprimer", nullptr},
+         {"aGestCpteNouvOper", nullptr},
+         {"aGestCpteVirement", nullptr},
+         {"aGestCptePointageAuto", nullptr},
+         {"aGestCpteVerrouiller", nullptr},
+         {"aGestCpteCpteDefaut", nullptr}});
+    registre.NbComptes = [](TfAncMDI* gestionnaire) { return GestCpte(gestionnaire)->tCpte.RecordCount(); };
+    registre.CodeCpteCourant = [](TfAncMDI* gestionnaire) {
+        TfGestCpte* comptes = GestCpte(gestionnaire);
+        return comptes->tCpte.IsEmpty() ? 0 : comptes->tCpteCode->AsInteger();
+    };
+}
