@@ -2,8 +2,10 @@
 
 #include "EnregistreComptes.h"
 #include "Listes.h"
+#include "Saisie.h"
 
 void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreComptes(registre);
+    EnregistreSaisie(registre);
     EnregistreListes(registre);
 }
