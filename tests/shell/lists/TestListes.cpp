@@ -337,7 +337,7 @@ private slots:
         TfChoixRub choix;
         choix.CodeChoisi = 1;
         choix.show();
-        QVERIFY(!choix.tvArbre->dragEnabled() || !choix.tvArbre->GlisserPermis());
+        QVERIFY(!choix.tvArbre->dragEnabled() && !choix.tvArbre->GlisserPermis());
         choix.bSelectionner->click();
         QCOMPARE(cadre_->env.boites.last().texte,
                  QStringLiteral(
@@ -536,6 +536,20 @@ private slots:
         QCOMPARE(fenetre.tTiers.Clerib->AsString(), QString());
         fenetre.tTiers.Codebqe->SetAsString("");
         QCOMPARE(fenetre.tTiers.Codebqe->AsString(), QString());
+    }
+
+    // The payee chooser stands on the payee of the label given and returns the label chosen.
+    void choixDeTiers() {
+        AjouteLigne("Tiers", {{"Code", 1}, {"Lib", "Boulangerie"}, {"Abrev", "BOUL"}});
+        AjouteLigne("Tiers", {{"Code", 2}, {"Lib", "Pharmacie"}, {"Abrev", "PHAR"}});
+        TfChoixTiers choix;
+        choix.LibChoisi = "Pharmacie";
+        choix.show();
+        QCOMPARE(choix.tTiers.Code->AsInteger(), 2);
+        QVERIFY(!choix.cbRub->isEnabled());
+        choix.bSelectionner->click();
+        QCOMPARE(choix.result(), int(QDialog::Accepted));
+        QCOMPARE(choix.LibChoisi, QStringLiteral("Pharmacie"));
     }
 
     // The default-for-transfers box writes the default with the method; unticking never clears it.
