@@ -4,6 +4,7 @@
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
 #include "ui/SingleInstance.h"
+#include "ui/Translations.h"
 #include "ui/UserMessage.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ QVector<TDevise> ChargeDevises() {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    ui::InstallQtTranslations(application);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ZVQ Devizo"));
     ui::SingleInstance instance{QStringLiteral("Devizo200_MainFrame")};
     if (instance.notifyRunningInstance())

@@ -2,11 +2,13 @@
 #include "base/Errors.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    ui::InstallQtTranslations(application);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Outil de maintenance des dossiers"));
     try {
         TForm1 fenetre;

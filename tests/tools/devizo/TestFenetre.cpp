@@ -118,11 +118,16 @@ private slots:
         QCOMPARE(f->lAffEuro->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         f->mConversion->actions().at(7)->trigger();
         f->show();
+        f->mToujoursVisible->trigger();
+        QVERIFY(f->ToujoursVisible());
+        f->mEdition->aboutToShow();
+        QVERIFY(f->mToujoursVisible->isChecked());
         f->close();
         QCOMPARE(ui::RegReadInteger(CleDevizo(), QStringLiteral("Currency"), -1), 7);
         QCOMPARE(ui::RegReadInteger(CleDevizo(), QStringLiteral("FontColor"), -1), 0x0000FF);
         QVERIFY(ui::RegValueExists(CleDevizo(), QStringLiteral("Left")));
-        QCOMPARE(ui::RegReadBool(CleDevizo(), QStringLiteral("AlwaysOnTop"), true), false);
+        QCOMPARE(ui::RegReadBool(CleDevizo(), QStringLiteral("AlwaysOnTop"), false), true);
+        QVERIFY(Fenetre()->ToujoursVisible());
     }
 
     // A second start finds the first one, asks it to come forward and ends; one calculator stays.

@@ -1,6 +1,7 @@
 #include "Main.h"
 #include "data/TablePasswords.h"
 #include "db/Database.h"
+#include "db/Errors.h"
 #include "db/FileRebuild.h"
 #include "db/Session.h"
 #include "dossier/CreeDossier.h"
@@ -264,6 +265,24 @@ private slots:
         QVERIFY2(boites_[0].contains(QStringLiteral("Tables.db est utilisé par un autre programme")),
                  qPrintable(boites_[0]));
         QCOMPARE(Empreintes(dossier), avecVerrou);
+        QVERIFY(autre.Exec("rollback"));
+        QVERIFY(QDir(dossier).removeRecursively());
+    }
+
+    // A file taken by another connection between the check and the rebuild is not touched.
+    void laReconstructionRespecteLeVerrouDUnAutre() {
+        const QString dossier = Dossier(QStringLiteral("Verrou.vqw"));
+        const QString tables = QDir(dossier).filePath(QStringLiteral("Tables.db"));
+        Brut autre(tables);
+        QVERIFY(autre.Exec("begin immediate"));
+        const QMap<QString, QByteArray> avant = Empreintes(dossier);
+        try {
+            TraiteFichier(tables, TTraitement::TaillePage);
+            QFAIL("rebuilt under another connection's lock");
+        } catch (const db::EDBEngineError& e) {
+            QCOMPARE(e.ErrorCode(), db::ErrorCode::TableInUse);
+        }
+        QCOMPARE(Empreintes(dossier), avant);
         QVERIFY(autre.Exec("rollback"));
         QVERIFY(QDir(dossier).removeRecursively());
     }
