@@ -39,7 +39,6 @@ QVector<TDevise> ChargeDevises() {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     ui::InstallQtTranslations(application);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("ZVQ Devizo"));
     ui::SingleInstance instance{QStringLiteral("Devizo200_MainFrame")};
     if (instance.notifyRunningInstance())
         return 0;

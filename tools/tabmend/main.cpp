@@ -9,7 +9,6 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     ui::InstallQtTranslations(application);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Outil de maintenance des dossiers"));
     try {
         TForm1 fenetre;
         DefinitFenetrePrincipale(&fenetre);
