@@ -1,6 +1,8 @@
 #include "CadreMdi.h"
+#include "Lignes.h"
 
 #include "AideMemoire.h"
+#include "HistoTxDvse.h"
 #include "ListeBqe.h"
 #include "ListeClasse.h"
 #include "ListeClasseur.h"
@@ -34,17 +36,6 @@
 namespace {
 
 using Valeurs = QList<std::pair<QString, QVariant>>;
-
-void Ajoute(const QString& table, const Valeurs& valeurs) {
-    db::Table t;
-    t.SetDatabaseName(dbnLedgora);
-    t.SetTableName(table);
-    t.Open();
-    t.Append();
-    for (const auto& [champ, valeur] : valeurs)
-        t.FieldByName(champ).SetValue(valeur);
-    t.Post();
-}
 
 // The stored values of a column, in the order of another one.
 QVariantList Colonne(const QString& table, const QString& champ,
@@ -230,24 +221,24 @@ private slots:
     // A kind change of a top category reaches every descendant in the same transaction: an injected
     // failure on a grandchild leaves all rows and the tree as stored.
     void propagationDeLaCategorieEnUneTransaction() {
-        Ajoute("Rubrique", {{"Code", 1},
-                            {"Lib", "Maison"},
-                            {"Abrev", "MAI"},
-                            {"Categ", "D"},
-                            {"Affect", 1},
-                            {"RubParent", 0}});
-        Ajoute("Rubrique", {{"Code", 2},
-                            {"Lib", "Loyer"},
-                            {"Abrev", "LOY"},
-                            {"Categ", "D"},
-                            {"Affect", 1},
-                            {"RubParent", 1}});
-        Ajoute("Rubrique", {{"Code", 3},
-                            {"Lib", "Charges"},
-                            {"Abrev", "CHA"},
-                            {"Categ", "D"},
-                            {"Affect", 1},
-                            {"RubParent", 2}});
+        AjouteLigne("Rubrique", {{"Code", 1},
+                                 {"Lib", "Maison"},
+                                 {"Abrev", "MAI"},
+                                 {"Categ", "D"},
+                                 {"Affect", 1},
+                                 {"RubParent", 0}});
+        AjouteLigne("Rubrique", {{"Code", 2},
+                                 {"Lib", "Loyer"},
+                                 {"Abrev", "LOY"},
+                                 {"Categ", "D"},
+                                 {"Affect", 1},
+                                 {"RubParent", 1}});
+        AjouteLigne("Rubrique", {{"Code", 3},
+                                 {"Lib", "Charges"},
+                                 {"Abrev", "CHA"},
+                                 {"Categ", "D"},
+                                 {"Affect", 1},
+                                 {"RubParent", 2}});
         TfListeRub fenetre;
         fenetre.show();
         QVERIFY(fenetre.tvArbre->Noeud(3));
@@ -272,24 +263,24 @@ private slots:
     // Re-parenting: never under itself or a descendant, never under the other kind; on empty space
     // to the top level.
     void rattachement() {
-        Ajoute("Rubrique", {{"Code", 1},
-                            {"Lib", "Maison"},
-                            {"Abrev", "MAI"},
-                            {"Categ", "D"},
-                            {"Affect", 1},
-                            {"RubParent", 0}});
-        Ajoute("Rubrique", {{"Code", 2},
-                            {"Lib", "Loyer"},
-                            {"Abrev", "LOY"},
-                            {"Categ", "D"},
-                            {"Affect", 1},
-                            {"RubParent", 1}});
-        Ajoute("Rubrique", {{"Code", 3},
-                            {"Lib", "Salaire"},
-                            {"Abrev", "SAL"},
-                            {"Categ", "R"},
-                            {"Affect", 1},
-                            {"RubParent", 0}});
+        AjouteLigne("Rubrique", {{"Code", 1},
+                                 {"Lib", "Maison"},
+                                 {"Abrev", "MAI"},
+                                 {"Categ", "D"},
+                                 {"Affect", 1},
+                                 {"RubParent", 0}});
+        AjouteLigne("Rubrique", {{"Code", 2},
+                                 {"Lib", "Loyer"},
+                                 {"Abrev", "LOY"},
+                                 {"Categ", "D"},
+                                 {"Affect", 1},
+                                 {"RubParent", 1}});
+        AjouteLigne("Rubrique", {{"Code", 3},
+                                 {"Lib", "Salaire"},
+                                 {"Abrev", "SAL"},
+                                 {"Categ", "R"},
+                                 {"Affect", 1},
+                                 {"RubParent", 0}});
         TfListeRub fenetre;
         fenetre.show();
         QList<DemandeBoite>& boites = cadre_->env.boites;
@@ -324,18 +315,18 @@ private slots:
     // The chooser picks only an assignable category; a preselected category that is gone selects
     // nothing.
     void choixDeRubrique() {
-        Ajoute("Rubrique", {{"Code", 1},
-                            {"Lib", "Maison"},
-                            {"Abrev", "MAI"},
-                            {"Categ", "D"},
-                            {"Affect", 0},
-                            {"RubParent", 0}});
-        Ajoute("Rubrique", {{"Code", 2},
-                            {"Lib", "Loyer"},
-                            {"Abrev", "LOY"},
-                            {"Categ", "D"},
-                            {"Affect", 1},
-                            {"RubParent", 1}});
+        AjouteLigne("Rubrique", {{"Code", 1},
+                                 {"Lib", "Maison"},
+                                 {"Abrev", "MAI"},
+                                 {"Categ", "D"},
+                                 {"Affect", 0},
+                                 {"RubParent", 0}});
+        AjouteLigne("Rubrique", {{"Code", 2},
+                                 {"Lib", "Loyer"},
+                                 {"Abrev", "LOY"},
+                                 {"Categ", "D"},
+                                 {"Affect", 1},
+                                 {"RubParent", 1}});
         TfChoixRub absent;
         absent.CodeChoisi = 99;
         absent.show();
@@ -346,7 +337,7 @@ private slots:
         TfChoixRub choix;
         choix.CodeChoisi = 1;
         choix.show();
-        QVERIFY(!choix.tvArbre->dragEnabled() || !choix.tvArbre->GlisserPermis());
+        QVERIFY(!choix.tvArbre->dragEnabled() && !choix.tvArbre->GlisserPermis());
         choix.bSelectionner->click();
         QCOMPARE(cadre_->env.boites.last().texte,
                  QStringLiteral(
@@ -413,14 +404,94 @@ private slots:
         }
     }
 
+    // The history lists the pair's rows only, stands on the rate in force at the date, replaces the
+    // rate of a date, refuses a zero rate, and never deletes the last rate.
+    void historiqueDesTaux() {
+        AjouteLigne("Devise", {{"Code", "XTS"},
+                               {"Lib", "Essai"},
+                               {"Abrev", "XTS"},
+                               {"Symb", "T"},
+                               {"Zoneuro", "O"},
+                               {"Nbdec", 2}});
+        w_EnregTauxChange("XTS", "EUR", QDate(2020, 1, 1), 2, 0.5);
+        w_EnregTauxChange("XTS", "EUR", QDate(2022, 1, 1), 4, 0.25);
+        w_EnregTauxChange("XTS", "FRF", QDate(2021, 1, 1), 13, 0.077);
+        TfHistoTxDvse historique;
+        historique.Prepare("XTS", QDateTime(QDate(2021, 6, 1), QTime(12, 0)));
+        historique.show();
+        QVERIFY(QTest::qWaitForWindowActive(&historique));
+        QCOMPARE(historique.tChangeDv.RecordCount(), 2);
+        QCOMPARE(historique.sdeDtTx->text(), QStringLiteral("01/01/2020"));
+        QCOMPARE(historique.sneDvseEnLocale->GetAsDouble(), 2.0);
+        QCOMPARE(historique.sneLocaleEnDvse->GetAsDouble(), 0.5);
+
+        historique.sdeDtTx->setText("01/01/2022");
+        historique.sneDvseEnLocale->SetAsDouble(5);
+        historique.sneLocaleEnDvse->SetAsDouble(0.2);
+        historique.Actualise();
+        QCOMPARE(historique.tChangeDv.RecordCount(), 2);
+        QCOMPARE(w_TauxChange("XTS", "EUR", QDate(2022, 6, 1)), 5.0);
+        QCOMPARE(w_TauxChange("EUR", "XTS", QDate(2022, 6, 1)), 0.2);
+
+        historique.sneDvseEnLocale->setText(QString());
+        historique.Actualise();
+        QCOMPARE(cadre_->env.boites.last().texte, TauxSaisis::MsgTauxObligatoire);
+        QCOMPARE(w_TauxChange("XTS", "EUR", QDate(2022, 6, 1)), 5.0);
+
+        DefinitAfficheurBoite([this](const DemandeBoite& d) {
+            cadre_->env.boites << d;
+            return IDYES;
+        });
+        historique.Supprime();
+        QCOMPARE(historique.tChangeDv.RecordCount(), 1);
+        historique.Supprime();
+        QCOMPARE(historique.tChangeDv.RecordCount(), 1);
+        QCOMPARE(
+            cadre_->env.boites.last().texte,
+            QStringLiteral("Un taux de change doit être obligatoirement renseigné pour chaque devise. La "
+                           "suppression n'est pas possible"));
+    }
+
+    // The class chooser: an empty list selects no class; Cancel on the pending question keeps it open.
+    void choixDeClasse() {
+        dmDossier->dbLedgora().ExecSQL("delete from Classe");
+        TfChoixClasse vide;
+        vide.CodeChoisi = 5;
+        vide.show();
+        vide.bSelectionner->click();
+        QCOMPARE(vide.result(), int(QDialog::Accepted));
+        QCOMPARE(vide.CodeChoisi, 0);
+        QCOMPARE(vide.LibChoisi, QString());
+
+        AjouteLigne("Classe", {{"Code", 1}, {"Lib", "Vacances"}, {"Abrev", "VAC"}});
+        AjouteLigne("Classe", {{"Code", 2}, {"Lib", "Travaux"}, {"Abrev", "TRA"}});
+        TfChoixClasse choix;
+        choix.CodeChoisi = 1;
+        choix.show();
+        QVERIFY(!choix.DetailVisible());
+        QCOMPARE(choix.tClasse.Code->AsInteger(), 1);
+        QVERIFY_THROWS_EXCEPTION(base::EAbort, choix.tClasse.Edit()); // no editing of an existing class
+        choix.Regle().Demande = [](QWidget*, const QString&) { return IDCANCEL; };
+        choix.bAjouter->click();
+        QVERIFY(choix.DetailVisible());
+        choix.bSelectionner->click();
+        QVERIFY(choix.isVisible());
+        QCOMPARE(choix.tClasse.State(), db::DataSetState::Insert);
+        choix.bAnnuler->click();
+        QVERIFY(!choix.DetailVisible());
+        choix.bSelectionner->click();
+        QCOMPARE(choix.CodeChoisi, 1);
+        QCOMPARE(choix.LibChoisi, QStringLiteral("Vacances"));
+    }
+
     // Binders stay numbered 1..n through a move, a delete and an add.
     void classeursSansTrou() {
         dmDossier->dbLedgora().ExecSQL("delete from Classeur");
         for (int code : {1, 2, 3, 4})
-            Ajoute("Classeur", {{"Code", code},
-                                {"Lib", QString("Classeur %1").arg(code)},
-                                {"Abrev", QString("C%1").arg(code)},
-                                {"Nr", code}});
+            AjouteLigne("Classeur", {{"Code", code},
+                                     {"Lib", QString("Classeur %1").arg(code)},
+                                     {"Abrev", QString("C%1").arg(code)},
+                                     {"Nr", code}});
         TfListeClasseur fenetre;
         fenetre.show();
         DefinitAfficheurBoite([](const DemandeBoite&) { return IDYES; });
@@ -442,13 +513,13 @@ private slots:
     // cannot take leaves it empty.
     void coordonneesBancaires() {
         dmDossier->Prefs->CpteFormatFr = true;
-        Ajoute("Banque", {{"Code", 1},
-                          {"Nom", "Banque du Port"},
-                          {"Abrev", "BDP"},
-                          {"Num", "30002"},
-                          {"Guichet", "00550"},
-                          {"IBAN", "FR76"},
-                          {"SWIFT", "PORTFRPP"}});
+        AjouteLigne("Banque", {{"Code", 1},
+                               {"Nom", "Banque du Port"},
+                               {"Abrev", "BDP"},
+                               {"Num", "30002"},
+                               {"Guichet", "00550"},
+                               {"IBAN", "FR76"},
+                               {"SWIFT", "PORTFRPP"}});
         TfListeTiers fenetre;
         fenetre.show();
         fenetre.tTiers.Append();
@@ -467,11 +538,25 @@ private slots:
         QCOMPARE(fenetre.tTiers.Codebqe->AsString(), QString());
     }
 
+    // The payee chooser stands on the payee of the label given and returns the label chosen.
+    void choixDeTiers() {
+        AjouteLigne("Tiers", {{"Code", 1}, {"Lib", "Boulangerie"}, {"Abrev", "BOUL"}});
+        AjouteLigne("Tiers", {{"Code", 2}, {"Lib", "Pharmacie"}, {"Abrev", "PHAR"}});
+        TfChoixTiers choix;
+        choix.LibChoisi = "Pharmacie";
+        choix.show();
+        QCOMPARE(choix.tTiers.Code->AsInteger(), 2);
+        QVERIFY(!choix.cbRub->isEnabled());
+        choix.bSelectionner->click();
+        QCOMPARE(choix.result(), int(QDialog::Accepted));
+        QCOMPARE(choix.LibChoisi, QStringLiteral("Pharmacie"));
+    }
+
     // The default-for-transfers box writes the default with the method; unticking never clears it.
     void modeParDefautDesVirements() {
         dmDossier->dbLedgora().ExecSQL("delete from Paiemnt");
-        Ajoute("Paiemnt", {{"Code", 1}, {"Lib", "Virement"}, {"Abrev", "VIR"}, {"Chqauto", "0"}});
-        Ajoute("Paiemnt", {{"Code", 2}, {"Lib", "Chèque"}, {"Abrev", "CHQ"}, {"Chqauto", "1"}});
+        AjouteLigne("Paiemnt", {{"Code", 1}, {"Lib", "Virement"}, {"Abrev", "VIR"}, {"Chqauto", "0"}});
+        AjouteLigne("Paiemnt", {{"Code", 2}, {"Lib", "Chèque"}, {"Abrev", "CHQ"}, {"Chqauto", "1"}});
         w_EcritPaiementDefVirements("Virement");
         dmDossier->PaiementDefVir = "Virement";
         TfListePaimnt fenetre;
