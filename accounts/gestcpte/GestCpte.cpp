@@ -1,11 +1,11 @@
 #include "GestCpte.h"
 
+#include "LdgrRes.h"
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
 #include "grid/KlevDBGrid.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "data/Compteurs.h"
 #include "data/DmEcri.h"
 #include "data/DmModele.h"
-#include "libs/OutilsLib.h"
+#include "data/OutilsLib.h"
 #include "services/Dates.h"
 #include "services/MsgDlg.h"
 

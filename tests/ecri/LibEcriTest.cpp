@@ -279,7 +279,7 @@ TEST_F(LibEcriTest, LActualisationRecalculeMontantsEtSoldes) {
     static int argc = 1;
     static char nom[] = "ecri_test";
     static char* argv[] = {nom, nullptr};
-    static QApplication application(argc, argv);
+    static QCoreApplication application(argc, argv);
 
     const int usd = Compte("USD", 0);
     TEcriOper oper;
@@ -310,7 +310,7 @@ TEST_F(LibEcriTest, LActualisationRecalculeMontantsEtSoldes) {
     EXPECT_EQ(Nombre("Ventiltmp"), 0);
     EXPECT_EQ(SoldesCpte(c1), (Soldes{940, 1000, 940, 2}));
     EXPECT_EQ(SoldesCpte(usd), (Soldes{20, 0, 20, 1}));
-    EXPECT_EQ(fWaitDlg(), nullptr);
+    EXPECT_FALSE(WaitDlgOuverte());
 }
 
 } // namespace

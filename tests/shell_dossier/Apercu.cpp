@@ -4,6 +4,7 @@
 #include "ChoixRep.h"
 #include "CreeDossOpt.h"
 #include "FenetresMotPasse.h"
+#include "LdgrRes.h"
 #include "OuvrDoss.h"
 #include "PropDossier.h"
 #include "data/TablePasswords.h"
@@ -14,7 +15,6 @@
 #include "dossier/OuvreDossier.h"
 #include "foldview/DirTree.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 
 #include <QApplication>
 #include <QDir>
