@@ -59,12 +59,13 @@ class Layers:
                         return i
         return None
 
-    def allowed(self, frm, to):
+    def allowed(self, frm, header):
+        to = os.path.dirname(header)
         if frm == to:
             return True
         for pattern, prefixes in self.restricted:
             if matches(pattern, frm):
-                return any(to == p or to.startswith(p + "/") for p in prefixes)
+                return any(header == p or to == p or to.startswith(p + "/") for p in prefixes)
         a, b = self.rank(frm), self.rank(to)
         return a is not None and b is not None and b < a
 
@@ -98,7 +99,7 @@ def check(root, layers_path):
                 if not m:
                     continue
                 targets = resolve(m.group(1), f, present, by_suffix)
-                if targets and not any(layers.allowed(frm, os.path.dirname(t)) for t in targets):
+                if targets and not any(layers.allowed(frm, t) for t in targets):
                     faults.append(f"{f}:{number}: includes {targets[0]}, which is not below {frm}")
     return faults
 
@@ -115,9 +116,12 @@ def self_test():
     planted = {
         "core/services/Outils.cpp": ('#include "dossier/Dossier.h"\n', "core/services/Outils.cpp:1"),
         "platform/base/Texte.cpp": ('#include "Fenetre.h"\n', "platform/base/Texte.cpp:1"),
-        "tools/calc/Main.cpp": ('#include "dossier/Dossier.h"\n', "tools/calc/Main.cpp:1"),
+        "tools/calc/Main.cpp": ('#include "dossier/Dossier.cpp"\n', "tools/calc/Main.cpp:1"),
     }
-    layers = "platform/base\ncore/services\ncore/dossier\nshell/ui\ntools/*: platform core/services shell/ui\n"
+    layers = (
+        "platform/base\ncore/services\ncore/dossier\nshell/ui\n"
+        "tools/*: platform core/services shell/ui core/dossier/Dossier.h\n"
+    )
     failures = []
     for plant, (text, where) in [(None, (None, None))] + list(planted.items()):
         with tempfile.TemporaryDirectory() as root:

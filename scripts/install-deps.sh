@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick xdotool poppler-utils
   fonts-dejavu-core
+  # the include-order check (.ci/check-includes.py), run as a test
+  python3
 )
 
 missing=()

@@ -14,13 +14,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
 
 // Never packed, whatever the exclusion list says: the dossier record is read before the archive is
 // unpacked. The zipper itself leaves out its archive and the archive's temporary file.
-const QStringList kToujoursExclus = {QStringLiteral("Dossier.db"), QStringLiteral("Dossier.db-journal")};
+const QStringList kToujoursExclus = {QStringLiteral("Dossier.db"), QStringLiteral("Dossier.db-journal"),
+                                     NomVerrouDossier};
 
 std::function<void(const QString&)>& crochet() {
     static std::function<void(const QString&)> fonction;
@@ -108,6 +110,7 @@ public:
                 }
             }
         }
+        faits_.clear();
         if (!echecs.isEmpty())
             throw base::Exception(
                 QStringLiteral("Impossible de remettre le dossier '%1' dans son état compressé ; "
@@ -166,11 +169,28 @@ void w_CompresseDossier(const QString& Rep, const QString& NomZip, short Niveau,
     }
 }
 
-void w_DecompresseDossier(const QString& Rep) {
+struct TDecompression::Donnees {
+    QString rep;
+    QString archive;
+    QTemporaryDir travail;
+    Deplacement deplacement;
+    bool fini = false;
+
+    explicit Donnees(const QString& r)
+        : rep(r), archive(r + QLatin1Char('/') + NomArchiveDossier),
+          travail(r + QLatin1Char('/') + NomArchiveDossier + QStringLiteral(".XXXXXX")),
+          deplacement(r, travail.path() + QStringLiteral("/e"), travail.path() + QStringLiteral("/o")) {}
+
+    void SupprimeTravail() {
+        if (!travail.remove())
+            throw base::Exception(
+                QStringLiteral("Impossible de supprimer le répertoire temporaire '%1'").arg(travail.path()));
+    }
+};
+
+TDecompression::TDecompression(const QString& Rep) : d(std::make_unique<Donnees>(SansAntislashFinal(Rep))) {
     Attente attente(false, QString());
-    const QString rep = SansAntislashFinal(Rep);
-    const QString archive = rep + QLatin1Char('/') + NomArchiveDossier;
-    zip::Unzipper unzipper(archive);
+    zip::Unzipper unzipper(d->archive);
 
     QStringList noms;
     for (const zip::Entry& entree : unzipper.Entries()) {
@@ -178,33 +198,112 @@ void w_DecompresseDossier(const QString& Rep) {
             if (entree.name.compare(reserve, Qt::CaseInsensitive) == 0)
                 throw base::Exception(
                     QStringLiteral("L'archive '%1' contient le fichier '%2', qui ne peut pas être remplacé")
-                        .arg(archive, entree.name));
+                        .arg(d->archive, entree.name));
+        for (const QString& nom : noms)
+            if (nom != entree.name && nom.compare(entree.name, Qt::CaseInsensitive) == 0)
+                throw base::Exception(
+                    QStringLiteral("L'archive '%1' contient les fichiers '%2' et '%3', dont "
+                                   "les noms ne diffèrent que par les majuscules")
+                        .arg(d->archive, nom, entree.name));
         noms.append(entree.name);
     }
     noms.removeDuplicates();
 
-    QTemporaryDir travail(rep + QLatin1Char('/') + NomArchiveDossier + QStringLiteral(".XXXXXX"));
-    const QString extraits = travail.path() + QStringLiteral("/e");
-    const QString ecartes = travail.path() + QStringLiteral("/o");
-    if (!travail.isValid() || !QDir().mkdir(extraits) || !QDir().mkdir(ecartes))
+    const QString extraits = d->travail.path() + QStringLiteral("/e");
+    const QString ecartes = d->travail.path() + QStringLiteral("/o");
+    if (!d->travail.isValid() || !QDir().mkdir(extraits) || !QDir().mkdir(ecartes))
         throw base::Exception(
-            QStringLiteral("Impossible de créer un répertoire temporaire dans '%1'").arg(rep));
+            QStringLiteral("Impossible de créer un répertoire temporaire dans '%1'").arg(d->rep));
     unzipper.SetFileEvent(Crochet);
     unzipper.Extract(extraits); // bare names only: an entry with a path is refused before anything is written
 
-    Deplacement deplacement(rep, extraits, ecartes);
     try {
-        deplacement.Deplace(noms);
-        if (!QFile::remove(archive))
-            throw base::Exception(QStringLiteral("Impossible de supprimer l'archive '%1'").arg(archive));
+        d->deplacement.Deplace(noms);
     } catch (...) {
-        deplacement.Annule();
+        d->deplacement.Annule();
         throw;
     }
-    zip::SyncFolder(rep);
-    if (!travail.remove())
+}
+
+TDecompression::~TDecompression() = default;
+
+void TDecompression::Valide() {
+    if (d->fini)
+        return;
+    if (!QFile::remove(d->archive)) {
+        const base::Exception erreur(
+            QStringLiteral("Impossible de supprimer l'archive '%1'").arg(d->archive));
+        Annule();
+        throw erreur;
+    }
+    d->fini = true;
+    zip::SyncFolder(d->rep);
+    d->SupprimeTravail();
+}
+
+void TDecompression::Annule() {
+    if (d->fini)
+        return;
+    d->deplacement.Annule();
+    d->fini = true;
+    zip::SyncFolder(d->rep);
+    d->SupprimeTravail();
+}
+
+void w_DecompresseDossier(const QString& Rep) {
+    TDecompression(Rep).Valide();
+}
+
+void w_SupprimeTemporairesDossier(const QString& Rep) {
+    const QString rep = SansAntislashFinal(Rep);
+    const QString archive = QRegularExpression::escape(NomArchiveDossier);
+    // The zipper writes "<archive>.tmp", which the library rewrites through "<archive>.tmp.XXXXXX";
+    // the unzipper writes ".ledgora-XXXXXX"; an uncompression works in "<archive>.XXXXXX".
+    static const QRegularExpression fichiers(
+        QStringLiteral("^(%1\\.tmp|%1\\.tmp\\.[A-Za-z0-9]{6}|\\.ledgora-[A-Za-z0-9]{6})$").arg(archive));
+    static const QRegularExpression repertoires(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(archive));
+    QStringList echecs;
+    for (const QFileInfo& info :
+         QDir(rep).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString nom = info.fileName();
+        if (info.isDir() && !info.isSymLink()) {
+            if (repertoires.match(nom).hasMatch() && !QDir(info.absoluteFilePath()).removeRecursively())
+                echecs << nom;
+        } else if (fichiers.match(nom).hasMatch() && !QFile::remove(info.absoluteFilePath())) {
+            echecs << nom;
+        }
+    }
+    if (!echecs.isEmpty())
         throw base::Exception(
-            QStringLiteral("Impossible de supprimer le répertoire temporaire '%1'").arg(travail.path()));
+            QStringLiteral("Impossible de supprimer les fichiers temporaires du dossier '%1' : %2")
+                .arg(rep, echecs.join(QStringLiteral(", "))));
+}
+
+struct TVerrouDossier::Donnees {
+    explicit Donnees(const QString& rep) : verrou(rep + QLatin1Char('/') + NomVerrouDossier) {}
+    zip::FileLock verrou;
+};
+
+TVerrouDossier::TVerrouDossier(const QString& Rep) : d(std::make_unique<Donnees>(SansAntislashFinal(Rep))) {}
+
+TVerrouDossier::~TVerrouDossier() = default;
+
+bool TVerrouDossier::Prend() {
+    if (d->verrou.Try(zip::FileLock::Mode::Exclusive))
+        return true;
+    if (d->verrou.Try(zip::FileLock::Mode::Shared))
+        return false;
+    throw base::Exception(
+        QStringLiteral("Le dossier est en cours d'ouverture, de fermeture ou de maintenance "
+                       "dans un autre programme. Veuillez réessayer dans un instant."));
+}
+
+bool TVerrouDossier::Seul() {
+    return d->verrou.Try(zip::FileLock::Mode::Exclusive);
+}
+
+void TVerrouDossier::Partage() {
+    d->verrou.Try(zip::FileLock::Mode::Shared);
 }
 
 void DefinitCrochetCompression(std::function<void(const QString&)> fonction) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // A dossier kept compressed between two sessions: its files packed into one archive of the folder.
 
@@ -21,12 +22,70 @@ inline const QString NomArchiveDossier = QStringLiteral("Dossier.dcp");
 // the dossier record, the caller closes that database.
 void w_CompresseDossier(const QString& Rep, const QString& NomZip, short Niveau, bool Silencieux);
 
-// Unpacks Rep + "/Dossier.dcp" into Rep, replacing files of the same name, then deletes the archive.
-// An entry with a path, or named like a file the compression never packs, is refused. The entries
-// are extracted into a temporary folder inside Rep and checked, then moved into place; on any
-// failure the moved files are taken back, the replaced ones restored, and the archive kept, and the
-// error passes on (base::Exception).
+// An uncompression of Rep + "/Dossier.dcp" into Rep under way. The constructor unpacks: the
+// entries are extracted into a temporary folder inside Rep and checked, then moved into place, the
+// files they replace set aside; the archive stays until Valide(). An entry with a path, named like a
+// file the compression never packs, or whose name differs from another's only by case, is refused.
+// On any failure of the constructor the folder is left as it was and the error passes on
+// (base::Exception).
+class TDecompression {
+public:
+    explicit TDecompression(const QString& Rep);
+    // The folder is left as it stands when neither Valide() nor Annule() was called.
+    ~TDecompression();
+    TDecompression(const TDecompression&) = delete;
+    TDecompression& operator=(const TDecompression&) = delete;
+
+    // Deletes the archive and the files set aside. When the archive cannot be deleted, the folder is
+    // put back as it was before the uncompression and the error passes on.
+    void Valide();
+    // Puts the folder back as it was before the uncompression, the archive still there; throws
+    // base::Exception when a file cannot be put back.
+    void Annule();
+
+private:
+    struct Donnees;
+    std::unique_ptr<Donnees> d;
+};
+
+// Unpacks Rep + "/Dossier.dcp" into Rep, replacing files of the same name, then deletes the archive
+// (TDecompression, then Valide()).
 void w_DecompresseDossier(const QString& Rep);
+
+// Deletes what a killed compression or uncompression left in the folder Rep, by the exact names
+// those give their temporary files: the zipper's temporary archive and the archive library's
+// temporary files beside it, the uncompression folders, and the unzipper's temporary files.
+// Nothing else, and never a database journal: SQLite resolves those itself. Only while the dossier
+// lock is held alone. Throws base::Exception when one cannot be deleted.
+void w_SupprimeTemporairesDossier(const QString& Rep);
+
+// The lock file of a dossier folder; never packed.
+inline const QString NomVerrouDossier = QStringLiteral("Dossier.lck");
+
+// The advisory lock of a dossier folder: every program that has the dossier open holds it shared;
+// the opening's clean-up and uncompression, the compression, the restore and the maintenance
+// commands need it alone. Released when the object goes or the program ends.
+class TVerrouDossier {
+public:
+    explicit TVerrouDossier(const QString& Rep);
+    ~TVerrouDossier();
+    TVerrouDossier(const TVerrouDossier&) = delete;
+    TVerrouDossier& operator=(const TVerrouDossier&) = delete;
+
+    // Takes the lock alone when no other program holds it (true), else shared (false). Throws
+    // base::Exception when another program holds it alone: an opening, a closing or a maintenance
+    // of the dossier is under way there.
+    bool Prend();
+    // Holds the lock alone when no other program holds it, without waiting; false otherwise (the
+    // lock is then kept shared).
+    bool Seul();
+    // Shares the lock held alone again.
+    void Partage();
+
+private:
+    struct Donnees;
+    std::unique_ptr<Donnees> d;
+};
 
 // The names or masks of "Ledgora.xcp" (one per line, blank lines ignored; none when the file is
 // missing) with the names always kept out of the archive.

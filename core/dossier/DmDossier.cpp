@@ -7,6 +7,7 @@
 #include "db/Session.h"
 #include "dossier/Compression.h"
 #include "dossier/PrefDossier.h"
+#include "services/Globals.h"
 #include "services/MsgDlg.h"
 #include "ui/Settings.h"
 
@@ -86,7 +87,13 @@ void TdmDossier::Ferme() {
 
     db::Session& session = db::Session::instance();
     bool compresse = false;
-    if (Prefs && Prefs->CompComp) {
+    if (Prefs && Prefs->CompComp && Verrou && !Verrou->Seul()) {
+        MsgAvertissement(
+            FenetrePrincipale(),
+            QStringLiteral("Le dossier est aussi ouvert dans un autre programme : il n'a pas été "
+                           "compressé. Il le sera lors d'une prochaine fermeture, quand aucun "
+                           "autre programme ne l'aura ouvert."));
+    } else if (Prefs && Prefs->CompComp) {
         // The archive takes the folder's files: nothing may hold them open while it is made.
         const bool dossierOuvert = tDossier.Active();
         tDossier.Close();

@@ -13,6 +13,7 @@ namespace db {
 class Database;
 }
 class TPrefDossier;
+class TVerrouDossier;
 
 // The alias of the program folder's database (the label table Codiv).
 inline const QString dbnLedgoraBin = QStringLiteral("Ledgora32Bin");
@@ -100,7 +101,8 @@ public:
     TdmDossier& operator=(const TdmDossier&) = delete;
 
     // The last steps of closing: closes the currency and label tables, frees every data module,
-    // compresses the folder when the preferences ask for it, records the compressed state in the
+    // compresses the folder when the preferences ask for it (skipped, with a warning, while another
+    // program has the dossier open), records the compressed state in the
     // dossier record, frees the preferences and leaves only the second table password in the
     // session. Throws on failure; the steps after the failing one do not run.
     void Ferme();
@@ -115,9 +117,10 @@ public:
     TableCodiv tCodiv;
     TableChangedv tChangedv;
 
-    bool Silencieux = false;             // opened quietly: no wait windows, no usage statistics
-    QString CheminDossier;               // the dossier folder, no trailing "/"
-    std::unique_ptr<TPrefDossier> Prefs; // nullptr outside an open dossier
+    bool Silencieux = false;                // opened quietly: no wait windows, no usage statistics
+    QString CheminDossier;                  // the dossier folder, no trailing "/"
+    std::unique_ptr<TPrefDossier> Prefs;    // nullptr outside an open dossier
+    std::unique_ptr<TVerrouDossier> Verrou; // held shared while the dossier is open
     QString DeviseLocale;
     QString DeviseContrevaleur;
     QString PaiementDefVir;

@@ -6,6 +6,7 @@
 #include "data/DmCompte.h"
 #include "data/OutilsLib.h"
 #include "data/TablePasswords.h"
+#include "db/Database.h"
 #include "db/Session.h"
 #include "dossier/Compression.h"
 #include "dossier/Devises.h"
@@ -18,6 +19,8 @@
 
 #include <QFileInfo>
 #include <QThread>
+
+#include <optional>
 
 namespace {
 
@@ -76,7 +79,23 @@ qint64 MinutesEcoulees(const QDateTime& debut, const QDateTime& fin) {
     return qMax<qint64>(0, debut.secsTo(fin) / 60);
 }
 
-void OuvreDossier(const QString& rep, bool silencieux, AttenteOuverture& attente) {
+// A dossier left in use was not closed cleanly (or is open elsewhere): SQLite's quick check of its
+// files, on the dossier's own writable connection so that a killed save's journal is rolled back
+// first. Damage stops the opening.
+void VerifieFichiers(const QString& rep, db::Database& base) {
+    const QStringList defauts = base.QuickCheck();
+    if (defauts.isEmpty())
+        return;
+    throw base::Exception(
+        QStringLiteral(
+            "Le dossier %1 n'a pas été fermé correctement et ses fichiers sont endommagés :\n%2\n\n"
+            "Il n'a pas été ouvert. Faites une copie de son répertoire, puis utilisez la commande "
+            "« Dossier > Réparer le dossier > Réparer les fichiers... ».")
+            .arg(rep, defauts.mid(0, 10).join(QLatin1Char('\n'))));
+}
+
+void OuvreDossier(const QString& rep, bool silencieux, AttenteOuverture& attente, bool seul,
+                  std::optional<TDecompression>& decompression) {
     db::Session& session = db::Session::instance();
     session.SetPrivateDir(rep);
     dmDossier = new TdmDossier();
@@ -102,18 +121,23 @@ void OuvreDossier(const QString& rep, bool silencieux, AttenteOuverture& attente
     VerifieVersion(dm.tDossier.Ver->AsString());
 
     // The archive is unpacked whenever it is there: a close interrupted between packing and writing
-    // Comp leaves the files only in the archive while Comp still says 0.
+    // Comp leaves the files only in the archive while Comp still says 0. It stays until the dossier
+    // has opened, so that a failed opening can put the folder back as it was.
     if (QFileInfo::exists(rep + QLatin1Char('/') + NomArchiveDossier)) {
+        if (!seul)
+            throw base::Exception(
+                QStringLiteral("Le dossier %1 est compressé alors qu'un autre programme l'a "
+                               "ouvert : il ne peut pas être ouvert ici.")
+                    .arg(rep));
         // The unpacked files replace what the connection would otherwise keep seeing.
         dm.tDossier.Close();
         session.CloseDatabase(rep);
-        w_DecompresseDossier(rep);
+        decompression.emplace(rep);
         dm.tDossier.Open();
         dm.tDossier.First();
-        dm.tDossier.Edit();
-        dm.tDossier.Comp->SetAsInteger(0);
-        dm.tDossier.Post();
     }
+    if (dm.tDossier.Util->AsInteger() == 1)
+        VerifieFichiers(rep, dm.dbLedgora());
     attente.Position(8);
 
     // The engine's lock files and temporary query files have no counterpart over SQLite (its own
@@ -163,7 +187,12 @@ void OuvreDossier(const QString& rep, bool silencieux, AttenteOuverture& attente
                                         "bouton 'OK' pour continuer."));
     dm.tDossier.Edit();
     dm.tDossier.Util->SetAsInteger(1);
+    if (decompression)
+        dm.tDossier.Comp->SetAsInteger(0);
     dm.tDossier.Post();
+    // Opened: an archive left beside the tables would later be unpacked over newer saves.
+    if (decompression)
+        decompression->Valide();
 }
 
 } // namespace
@@ -183,10 +212,21 @@ void w_OuvreDossier(const QString& Rep, bool Silencieux) {
 
     w_FermeDossier();
     attente.Position(1);
+    // Destroyed last: the lock covers putting the folder back.
+    std::unique_ptr<TVerrouDossier> verrou;
+    std::optional<TDecompression> decompression;
     try {
-        OuvreDossier(rep, Silencieux, attente);
+        verrou = std::make_unique<TVerrouDossier>(rep);
+        const bool seul = verrou->Prend();
+        if (seul)
+            w_SupprimeTemporairesDossier(rep);
+        OuvreDossier(rep, Silencieux, attente, seul, decompression);
+        verrou->Partage();
+        dmDossier->Verrou = std::move(verrou);
     } catch (...) {
         LibereDossier(rep);
+        if (decompression)
+            decompression->Annule();
         throw;
     }
 }

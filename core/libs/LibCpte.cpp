@@ -5,6 +5,7 @@
 #include "data/OutilsLib.h"
 #include "db/Database.h"
 #include "db/FrenchText.h"
+#include "db/Reader.h"
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
@@ -107,30 +108,24 @@ void w_RecalcSoldeCpte(int Code) {
     double diff = reel;
     int nbOper = 0;
 
-    TableEcri& e = dmCompte->tEcri;
-    e.SetFilter(QStringLiteral("(Cpte = %1) and (Genre = 'O')").arg(Code));
-    e.SetFiltered(true);
-    try {
-        for (e.First(); !e.Eof(); e.Next()) {
-            const QString etat = e.Etat->AsString();
-            if (etat != QLatin1String("E") && etat != QLatin1String("D"))
-                continue;
-            const double mt = e.Sens->AsString() == QLatin1String("D") ? -e.Mt->AsFloat() : e.Mt->AsFloat();
-            if (etat == QLatin1String("E")) {
-                reel = Arrondi5(reel + mt);
-                if (!e.Dtpoint->IsNull())
-                    bqe = Arrondi5(bqe + mt);
-            }
-            diff = Arrondi5(diff + mt);
-            ++nbOper;
+    // The account's operations in the order of their codes, read without a shared cursor.
+    db::Reader e(c.GetDatabase(),
+                 QStringLiteral(
+                     "SELECT Etat, Sens, Mt, Dtpoint FROM Ecri WHERE Cpte = ? AND Genre = 'O' ORDER BY Code"),
+                 {Code});
+    while (e.Next()) {
+        const QString etat = e.AsString(0);
+        if (etat != QLatin1String("E") && etat != QLatin1String("D"))
+            continue;
+        const double mt = e.AsString(1) == QLatin1String("D") ? -e.AsFloat(2) : e.AsFloat(2);
+        if (etat == QLatin1String("E")) {
+            reel = Arrondi5(reel + mt);
+            if (!e.IsNull(3))
+                bqe = Arrondi5(bqe + mt);
         }
-    } catch (...) {
-        e.SetFiltered(false);
-        e.SetFilter(QString());
-        throw;
+        diff = Arrondi5(diff + mt);
+        ++nbOper;
     }
-    e.SetFiltered(false);
-    e.SetFilter(QString());
 
     ModifieLigne(c, [&] {
         c.Soldereel->SetAsFloat(Arrondi5(reel));

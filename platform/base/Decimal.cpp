@@ -114,6 +114,19 @@ QString NonFiniteText(double value) {
     return {};
 }
 
+QString FixedFormat(double value, int decimals, bool grouped) {
+    decimals = std::clamp(decimals, 0, 18);
+    const Decimal d = RoundedToDecimals(ToDecimal(value), decimals);
+    QString integer = IntegerDigits(d);
+    if (integer.isEmpty())
+        integer = QStringLiteral("0");
+    QString result = d.negative ? QStringLiteral("-") : QString();
+    result += grouped ? GroupThousands(integer) : integer;
+    if (decimals > 0)
+        result += kDecimalSeparator + FractionDigits(d, decimals);
+    return result;
+}
+
 QString GeneralFormat(double value, int precision) {
     if (!std::isfinite(value))
         return NonFiniteText(value);

@@ -42,6 +42,11 @@ QString GroupThousands(const QString& digits);
 // "NAN", "INF" or "-INF" for a value that is not finite, else an empty string.
 QString NonFiniteText(double value);
 
+// The fixed number format: rounded half away from zero to `decimals` digits (clamped to 0..18), with
+// the thousands separator when `grouped`; "-" before a negative value, "0" for a zero integer part.
+// The value must be finite.
+QString FixedFormat(double value, int decimals, bool grouped);
+
 // The general number format: fixed notation when the value has at most `precision` integer digits
 // and is at least 1E-4 in size, else scientific ("1,5E20", "1E-5"); no trailing zeros.
 QString GeneralFormat(double value, int precision = 15);

@@ -200,26 +200,13 @@ private:
         case u'g':
             return GeneralFormat(value, placeholder.precision.value_or(15));
         case u'f':
-            return fixed(value, placeholder.precision.value_or(2), false);
+            return FixedFormat(value, placeholder.precision.value_or(2), false);
         case u'n':
-            return fixed(value, placeholder.precision.value_or(2), true);
+            return FixedFormat(value, placeholder.precision.value_or(2), true);
         default: // money: French currency layout
-            return fixed(value, placeholder.precision.value_or(2), true) + kThousandsSeparator +
+            return FixedFormat(value, placeholder.precision.value_or(2), true) + kThousandsSeparator +
                    QChar(u'\u20AC');
         }
-    }
-
-    static QString fixed(double value, int decimals, bool grouped) {
-        decimals = std::clamp(decimals, 0, 18);
-        const Decimal d = RoundedToDecimals(ToDecimal(value), decimals);
-        QString integer = IntegerDigits(d);
-        if (integer.isEmpty())
-            integer = QStringLiteral("0");
-        QString result = d.negative ? QStringLiteral("-") : QString();
-        result += grouped ? GroupThousands(integer) : integer;
-        if (decimals > 0)
-            result += kDecimalSeparator + FractionDigits(d, decimals);
-        return result;
     }
 
     static QString scientific(double value, int significant) {

@@ -89,7 +89,7 @@ void DataSet::SetActive(bool active) {
 }
 
 void DataSet::ResetPosition() {
-    row_ = RowCount() > 0 ? 0 : -1;
+    row_ = HasRow(0) ? 0 : -1;
     bof_ = true;
     eof_ = row_ < 0;
     LoadCurrent();
@@ -100,7 +100,7 @@ void DataSet::First() {
     CheckActive();
     CheckBrowse();
     Sync();
-    MoveTo(RowCount() > 0 ? 0 : -1);
+    MoveTo(HasRow(0) ? 0 : -1);
     bof_ = true;
     eof_ = row_ < 0;
     if (row_ >= 0 && AfterScroll) {
@@ -125,7 +125,7 @@ void DataSet::Next() {
     CheckActive();
     CheckBrowse();
     Sync();
-    if (row_ + 1 < RowCount()) {
+    if (HasRow(row_ + 1)) {
         MoveTo(row_ + 1);
         bof_ = eof_ = false;
         if (AfterScroll) {
@@ -173,7 +173,9 @@ int DataSet::MoveBy(int distance) {
 }
 
 bool DataSet::IsEmpty() {
-    return RecordCount() == 0 && state_ != DataSetState::Insert;
+    CheckActive();
+    Sync();
+    return !HasRow(0) && state_ != DataSetState::Insert;
 }
 
 int DataSet::RecordCount() {
@@ -196,11 +198,11 @@ int DataSet::CurrentRow() {
 }
 
 void DataSet::CheckRow(int row) {
-    const int count = RowCount();
-    if (row < 0 || row >= count) {
-        throw EDBEngineError(
-            ErrorCode::NoRecord,
-            QStringLiteral("La ligne %1 est hors de l'ensemble de données (%2 lignes).").arg(row).arg(count));
+    if (!HasRow(row)) {
+        throw EDBEngineError(ErrorCode::NoRecord,
+                             QStringLiteral("La ligne %1 est hors de l'ensemble de données (%2 lignes).")
+                                 .arg(row)
+                                 .arg(RowCount()));
     }
 }
 
@@ -208,6 +210,14 @@ QVariantList DataSet::RowValues(int row, const QList<Field*>& fields) {
     CheckActive();
     Sync();
     CheckRow(row);
+    std::vector<RowRead> rows = RowsValues(row, 1, fields);
+    return std::move(rows.front().values);
+}
+
+std::vector<DataSet::RowRead> DataSet::RowsValues(int first, int count, const QList<Field*>& fields) {
+    CheckActive();
+    Sync();
+    CheckRow(first);
     bool calculated = false;
     for (const Field* field : fields) {
         if (!field || &field->Owner() != this) {
@@ -223,16 +233,20 @@ QVariantList DataSet::RowValues(int row, const QList<Field*>& fields) {
             QStringLiteral("Les champs calculés d'une autre ligne ne peuvent être lus pendant leur calcul."));
     }
     const SavedBuffer saved(*this);
-    LoadRow(row);
-    if (calculated) {
-        CalculateFields();
+    std::vector<RowRead> rows;
+    for (int row = first; row < first + count && HasRow(row); ++row) {
+        LoadRow(row);
+        if (calculated) {
+            CalculateFields();
+        }
+        RowRead read{RowBookmark(row), {}};
+        read.values.reserve(fields.size());
+        for (const Field* field : fields) {
+            read.values << (field->Calculated() && !OnCalcFields ? QVariant() : field->Value());
+        }
+        rows.push_back(std::move(read));
     }
-    QVariantList values;
-    values.reserve(fields.size());
-    for (const Field* field : fields) {
-        values << (field->Calculated() && !OnCalcFields ? QVariant() : field->Value());
-    }
-    return values;
+    return rows;
 }
 
 Bookmark DataSet::BookmarkAt(int row) {
@@ -390,9 +404,10 @@ void DataSet::Delete() {
         SetState(DataSetState::Browse);
     }
     DeleteRecord(row_);
-    const int count = RowCount();
-    row_ = qMin(row_, count - 1);
-    bof_ = eof_ = count == 0;
+    if (!HasRow(row_)) {
+        --row_; // the last record went: the one before it becomes current
+    }
+    bof_ = eof_ = row_ < 0;
     LoadCurrent();
     emit refreshed();
     emit recordMoved();
@@ -444,13 +459,18 @@ void DataSet::Sync() {
 
 void DataSet::Reposition(Bookmark bookmark) {
     RefreshCursor();
-    const int count = RowCount();
     int row = FindRow(bookmark);
     if (row < 0) {
-        row = count == 0 ? -1 : qBound(0, row_, count - 1);
+        if (!HasRow(0)) {
+            row = -1;
+        } else if (row_ < 0) {
+            row = 0;
+        } else {
+            row = HasRow(row_) ? row_ : RowCount() - 1;
+        }
     }
     row_ = row;
-    if (count == 0) {
+    if (row < 0) {
         bof_ = eof_ = true;
     }
     if (state_ == DataSetState::Browse) {
@@ -716,7 +736,7 @@ int DataSet::FindRow(Bookmark bookmark) {
     if (bookmark == NoBookmark) {
         return -1;
     }
-    if (row_ >= 0 && row_ < RowCount() && RowBookmark(row_) == bookmark) {
+    if (HasRow(row_) && RowBookmark(row_) == bookmark) {
         return row_;
     }
     return RowOfBookmark(bookmark);

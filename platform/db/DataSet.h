@@ -60,6 +60,12 @@ public:
     // for RecordCount()). EDBEngineError NoRecord for a row outside the cursor, InvalidValue for a
     // field of another dataset or a calculated field read from inside OnCalcFields.
     QVariantList RowValues(int row, const QList<Field*>& fields);
+    // The same for the rows first..first+count-1 that exist (fewer at the end), with their bookmarks.
+    struct RowRead {
+        Bookmark bookmark;
+        QVariantList values;
+    };
+    std::vector<RowRead> RowsValues(int first, int count, const QList<Field*>& fields);
     // The bookmark of a row, for GotoBookmark; the same errors for a row outside the cursor.
     Bookmark BookmarkAt(int row);
 
@@ -134,6 +140,8 @@ protected:
     virtual void RefreshCursor() = 0; // re-reads the rows at the next RowCount()
     virtual bool CursorStale() = 0;   // the rows no longer match the files
     virtual int RowCount() = 0;
+    // Whether row `row` exists, without counting every row when the cursor need not.
+    virtual bool HasRow(int row) { return row >= 0 && row < RowCount(); }
     virtual void LoadRow(int row) = 0; // fills the data fields
     virtual Bookmark RowBookmark(int row) = 0;
     virtual int RowOfBookmark(Bookmark bookmark) = 0; // -1 when not in the cursor

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace db {
@@ -199,20 +200,32 @@ void Database::Impl::Reconnect(const QString& mainPath) {
     }
 }
 
-QHash<QString, QString> Database::Impl::FolderFiles() const {
-    QHash<QString, QString> result;
+QHash<QString, QStringList> Database::Impl::FolderFiles() const {
+    QHash<QString, QStringList> result;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        const QString key = name.toLower();
-        if (!result.contains(key)) {
-            result.insert(key, dir.filePath(name));
-        }
+        result[name.toLower()].append(name);
     }
     return result;
 }
 
 QString Database::Impl::FindFile(const QString& fileName) const {
-    return FolderFiles().value(fileName.toLower());
+    return FindFile(FolderFiles(), fileName);
+}
+
+QString Database::Impl::FindFile(const QHash<QString, QStringList>& present, const QString& fileName) const {
+    const QStringList names = present.value(fileName.toLower());
+    if (names.contains(fileName) || names.size() == 1) {
+        return QDir(folder).filePath(names.contains(fileName) ? fileName : names.first());
+    }
+    if (names.isEmpty()) {
+        return {};
+    }
+    throw EDBEngineError(
+        ErrorCode::FileError,
+        QStringLiteral("Le dossier %1 contient plusieurs fichiers dont les noms ne diffèrent "
+                       "que par les majuscules : %2. Déplacez ceux qui sont en trop.")
+            .arg(QDir::toNativeSeparators(folder), names.join(QStringLiteral(", "))));
 }
 
 int Database::Impl::FileOfSchema(const char* schema) const {
@@ -329,10 +342,10 @@ TableLocation Database::Impl::Locate(const QString& table) {
     if (bare.isEmpty()) {
         return {};
     }
-    const QHash<QString, QString> present = FolderFiles();
-    QString path = present.value(bare.toLower() + QLatin1String(".db"));
+    const QHash<QString, QStringList> present = FolderFiles();
+    QString path = FindFile(present, bare + QLatin1String(".db"));
     if (path.isEmpty()) {
-        path = present.value(TablesFileName().toLower());
+        path = FindFile(present, TablesFileName());
     }
     if (path.isEmpty()) {
         return {};
@@ -562,12 +575,24 @@ sqlite3_stmt* Database::Impl::Prepare(const QString& sql) {
 }
 
 sqlite3_stmt* Database::Impl::Cached(const QString& sql) {
-    const auto found = cache.constFind(sql);
-    if (found != cache.constEnd()) {
-        return *found;
+    const auto found = cacheIndex.constFind(sql);
+    if (found != cacheIndex.constEnd()) {
+        cache.splice(cache.begin(), cache, *found);
+        return cache.front().statement;
     }
     sqlite3_stmt* stmt = Prepare(sql);
-    cache.insert(sql, stmt);
+    cache.push_front({sql, stmt});
+    cacheIndex.insert(sql, cache.begin());
+    // Drops the least recently used statements that no walk is stepping.
+    for (auto it = std::prev(cache.end());
+         static_cast<int>(cache.size()) > kCacheCapacity && it != cache.begin();) {
+        const auto victim = it--;
+        if (!sqlite3_stmt_busy(victim->statement)) {
+            sqlite3_finalize(victim->statement);
+            cacheIndex.remove(victim->sql);
+            cache.erase(victim);
+        }
+    }
     return stmt;
 }
 
@@ -577,22 +602,23 @@ void Database::Impl::Exec(const QString& sql) {
 }
 
 void Database::Impl::ClearCache() {
-    for (sqlite3_stmt* stmt : std::as_const(cache)) {
-        sqlite3_finalize(stmt);
+    for (const CachedStatement& entry : cache) {
+        sqlite3_finalize(entry.statement);
     }
     cache.clear();
+    cacheIndex.clear();
 }
 
 sql::PreparedText Database::Impl::PrepareUserText(const QString& text) {
     sql::PreparedText prepared =
         sql::PrepareText(text, [this](const QString& name) { return IsSchema(name); });
-    const QHash<QString, QString> present = FolderFiles();
-    const QString tables = present.value(TablesFileName().toLower());
+    const QHash<QString, QStringList> present = FolderFiles();
+    const QString tables = FindFile(present, TablesFileName());
     if (!tables.isEmpty()) {
         EnsureFile(tables);
     }
     for (const QString& identifier : prepared.identifiers) {
-        const QString path = present.value(identifier.toLower() + QLatin1String(".db"));
+        const QString path = FindFile(present, identifier + QLatin1String(".db"));
         if (!path.isEmpty()) {
             EnsureFile(path);
         }
@@ -678,7 +704,9 @@ void Database::StartTransaction() {
         if (d->reconnectPending) {
             d->Reconnect(d->FindFile(TablesFileName()));
         }
-        d->Exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // Deferred: each file is locked for writing when first written, so that work on one file
+        // commits without a super-journal (SQLite waits up to the busy timeout for a lock).
+        d->Exec(QStringLiteral("BEGIN"));
         d->aborted = false;
     } else if (!d->aborted) {
         if (sqlite3_get_autocommit(d->db)) {
@@ -762,15 +790,15 @@ bool Database::TableExists(const QString& table) {
 
 QStringList Database::TableNames() {
     QStringList names;
-    const QHash<QString, QString> present = d->FolderFiles();
+    const QHash<QString, QStringList> present = d->FolderFiles();
     QStringList fileNames = present.keys();
     std::sort(fileNames.begin(), fileNames.end());
     for (const QString& fileName : fileNames) {
         if (!fileName.endsWith(QLatin1String(".db"))) {
             continue;
         }
-        const int file = d->EnsureFile(present.value(fileName));
         const bool shared = fileName == TablesFileName().toLower();
+        const int file = d->EnsureFile(d->FindFile(present, shared ? TablesFileName() : fileName));
         sql::Statement list(
             d->Cached(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' ORDER BY name")
                           .arg(sql::Quote(d->files[file].schema))));
@@ -787,6 +815,31 @@ QStringList Database::TableNames() {
         }
     }
     return names;
+}
+
+QStringList Database::QuickCheck() {
+    QStringList faults;
+    const QHash<QString, QStringList> present = d->FolderFiles();
+    for (auto it = present.cbegin(); it != present.cend(); ++it) {
+        if (!it.key().endsWith(QLatin1String(".db"))) {
+            continue;
+        }
+        const QString fileName = it.value().constFirst();
+        try {
+            const int file = d->EnsureFile(d->FindFile(present, fileName));
+            sql::Statement check(
+                d->db, QStringLiteral("PRAGMA %1.quick_check").arg(sql::Quote(d->files[file].schema)));
+            while (check.Step()) {
+                if (check.Text(0) != QLatin1String("ok")) {
+                    faults << fileName + QStringLiteral(" : ") + check.Text(0);
+                }
+            }
+        } catch (const EDBEngineError& error) {
+            faults << fileName + QStringLiteral(" : ") + error.message(); // too damaged to be checked
+        }
+    }
+    faults.sort();
+    return faults;
 }
 
 QString Database::TableFile(const QString& table) {

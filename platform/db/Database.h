@@ -37,7 +37,8 @@ public:
 
     const QString& Folder() const;
 
-    // Nestable: the outer level is BEGIN IMMEDIATE / COMMIT / ROLLBACK, inner levels are savepoints.
+    // Nestable: the outer level is BEGIN / COMMIT / ROLLBACK, inner levels are savepoints. A file
+    // is locked for writing when the work first writes it (one file written commits alone).
     // An inner Rollback undoes only the work since its own StartTransaction. After any rollback the
     // open datasets of this Database refresh from the files; one in Edit/Insert state is cancelled.
     void StartTransaction();
@@ -89,6 +90,11 @@ public:
     // Runs one statement with positional parameters ("?"), bound (never spliced); QDate and
     // QDateTime bind as ISO text. Returns the number of rows changed.
     int ExecSQL(const QString& sql, const QVariantList& params = {});
+
+    // SQLite's quick check of every database file of the folder, each attached first (a hot journal
+    // left by a killed save is rolled back on the way, the connection being writable). The faults
+    // found, each as "file: fault"; empty when every file is sound.
+    QStringList QuickCheck();
 
     // The connection, for tools that need SQLite itself (integrity check, repair).
     sqlite3* Handle();

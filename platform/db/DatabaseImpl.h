@@ -12,6 +12,7 @@
 #include <QVariantList>
 
 #include <limits>
+#include <list>
 #include <unordered_map>
 #include <vector>
 
@@ -56,9 +57,13 @@ struct Database::Impl {
     void Connect(const QString& mainPath); // "" = in-memory main
     void Disconnect();
     void Reconnect(const QString& mainPath);
-    QHash<QString, QString> FolderFiles() const;     // lower-cased file name -> path
-    QString FindFile(const QString& fileName) const; // case-insensitive, "" when absent
-    int EnsureFile(const QString& path);             // attaches when needed
+    // The files of the folder: lower-cased file name -> the names that differ only by case.
+    QHash<QString, QStringList> FolderFiles() const;
+    // The path of the file of that exact name, else of the one file whose name differs only by
+    // case; "" when absent. Two or more files that differ from it only by case throw.
+    QString FindFile(const QString& fileName) const;
+    QString FindFile(const QHash<QString, QStringList>& present, const QString& fileName) const;
+    int EnsureFile(const QString& path); // attaches when needed
     int FileOfSchema(const char* schema) const;
     bool IsSchema(const QString& name) const;
     void ConfigureSchema(const QString& schema); // deferred to the end of an open transaction
@@ -84,7 +89,10 @@ struct Database::Impl {
     // Runs `work` inside a savepoint (undone when it throws).
     template <class Work> void Atomically(Work&& work);
 
-    // Statements.
+    // Statements. Cached() keeps at most kCacheCapacity statements, dropping the least recently
+    // used one that no caller is stepping; the statement returned stays valid until the next
+    // Cached() call of another text (a caller that steps it keeps it, as sql::Statement does).
+    static constexpr int kCacheCapacity = 128;
     sqlite3_stmt* Cached(const QString& sql);
     sqlite3_stmt* Prepare(const QString& sql); // with the password check of the authorizer
     void Exec(const QString& sql);
@@ -110,7 +118,12 @@ struct Database::Impl {
     bool reconnectPending = false;
     quint64 epoch = 0;
     std::vector<File> files;
-    QHash<QString, sqlite3_stmt*> cache;
+    struct CachedStatement {
+        QString sql;
+        sqlite3_stmt* statement;
+    };
+    std::list<CachedStatement> cache; // most recently used first
+    QHash<QString, std::list<CachedStatement>::iterator> cacheIndex;
     int level = 0;
     std::vector<OpenEntry> open;
     quint64 globalGeneration = 1;

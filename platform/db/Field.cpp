@@ -5,6 +5,8 @@
 
 #include "base/NumberMask.h"
 
+#include <QTextBoundaryFinder>
+
 #include <cmath>
 #include <limits>
 
@@ -16,6 +18,15 @@ const QDate kSerialEpoch(1899, 12, 30);
 
 [[noreturn]] void NotConvertible(const QString& text, const char* what) {
     throw base::EConvertError(QStringLiteral("'%1' n'est pas %2 correcte.").arg(text, QLatin1String(what)));
+}
+
+// At most `size` UTF-16 units of the text, cut between two characters: never inside a surrogate
+// pair nor between a letter and its combining marks.
+QString CutAtCharacter(const QString& text, int size) {
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    boundaries.setPosition(size);
+    const qsizetype end = boundaries.isAtBoundary() ? size : boundaries.toPreviousBoundary();
+    return text.left(qMax<qsizetype>(0, end));
 }
 
 bool IsText(const QVariant& v) {
@@ -241,11 +252,8 @@ QVariant Conversion::Convert(const QVariant& value, FieldType type, int size) {
     }
     switch (type) {
     case FieldType::String: {
-        QString text = ToString(value, type);
-        if (size > 0 && text.size() > size) {
-            text.truncate(size);
-        }
-        return text;
+        const QString text = ToString(value, type);
+        return size > 0 && text.size() > size ? CutAtCharacter(text, size) : text;
     }
     case FieldType::Memo:
         return ToString(value, type);

@@ -3,6 +3,7 @@
 #include "db/DatabaseImpl.h"
 #include "db/Errors.h"
 #include "db/FilterExpr.h"
+#include "db/RowIds.h"
 #include "db/Session.h"
 
 #include <QSet>
@@ -34,7 +35,7 @@ bool SameAsciiText(const QString& string, const char* text, int size) {
 } // namespace
 
 // The state of an open table: where it lives, its order, range and filter, and the rowids of the
-// records in cursor order.
+// records in cursor order (read as they are needed).
 struct Table::Cursor {
     struct KeyPart {
         int column;
@@ -57,8 +58,18 @@ struct Table::Cursor {
     sql::FilterCondition filter;
     bool filterActive = false;
 
-    std::vector<qint64> rows;
-    quint64 rowsVersion = 0; // grows at every change of `rows`
+    // What a copy of rows or values was read from: the table's contents (change counter), the
+    // connection (epoch) and the cursor's rows. A copy is valid while its stamp equals Now().
+    struct Stamp {
+        quint64 generation = 0;
+        quint64 epoch = 0;
+        quint64 rowsVersion = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
+    RowIds ids;
+    bool handlerFiltered = false; // ids holds every row that OnFilterRecord kept
+    quint64 rowsVersion = 0;      // grows at every change of `ids`
     bool stale = true;
     quint64 seen = 0;
     const quint64* counter = nullptr; // the table's change counter in the Database
@@ -68,32 +79,63 @@ struct Table::Cursor {
     struct Page {
         int first = -1;
         std::vector<std::vector<QVariant>> values;
-        quint64 generation = 0;
-        quint64 epoch = 0;
-        quint64 rowsVersion = 0;
+        Stamp stamp;
     } page;
     int lastRow = -1;
 
-    // A walk in cursor order reads the records with one statement stepped along the rows.
+    // A walk in cursor order reads the records with one statement stepped along the rows. The
+    // statement stays prepared between walks (reset, not finalized) while its text is the same.
     sqlite3_stmt* stream = nullptr;
+    QString streamSql;
+    bool streaming = false;
     int streamRow = -1;
-    quint64 streamGeneration = 0;
-    quint64 streamEpoch = 0;
-    quint64 streamRowsVersion = 0;
+    Stamp streamStamp;
     bool streamAllowed = true; // not while OnFilterRecord filters
 
     QString columnsSql;
     QString selectSql;
     QString pageSql;
 
-    ~Cursor() { DropStream(); }
+    ~Cursor() { FinalizeStream(); }
 
-    void DropStream() {
-        if (stream) {
-            sqlite3_finalize(stream);
-            stream = nullptr;
+    // Ends the walk, keeping its statement prepared.
+    void EndStream() {
+        if (streaming) {
+            sqlite3_reset(stream);
+            sqlite3_clear_bindings(stream);
+            streaming = false;
         }
         streamRow = -1;
+    }
+
+    void FinalizeStream() {
+        EndStream();
+        sqlite3_finalize(stream);
+        stream = nullptr;
+        streamSql.clear();
+    }
+
+    // The walk's statement for the cursor's current order, range and filter; false when it does
+    // not prepare (the page reads then report what is wrong).
+    bool StartStream() {
+        QVariantList params;
+        const QString text = OrderedSelect(QStringLiteral("rowid,") + columnsSql, params);
+        if (!stream || text != streamSql) {
+            FinalizeStream();
+            const QByteArray utf8 = text.toUtf8();
+            if (sqlite3_prepare_v2(d->db, utf8.constData(), static_cast<int>(utf8.size()), &stream,
+                                   nullptr) != SQLITE_OK) {
+                FinalizeStream();
+                return false;
+            }
+            streamSql = text;
+        }
+        for (int i = 0; i < params.size(); ++i) {
+            sql::Bind(stream, i + 1, params.at(i));
+        }
+        streaming = true;
+        streamStamp = Now();
+        return true;
     }
 
     void ReadValues(sqlite3_stmt* statement, int firstColumn, std::vector<QVariant>* into) {
@@ -110,40 +152,25 @@ struct Table::Cursor {
     // Loads the row from the walk's statement when the walk goes on from the row before;
     // false when the row must be read otherwise.
     bool StreamLoad(int row) {
-        if (stream && (streamGeneration != Generation() || streamEpoch != d->epoch ||
-                       streamRowsVersion != rowsVersion || row > streamRow + 1 || row < streamRow)) {
-            DropStream();
+        if (streaming && (!(streamStamp == Now()) || row > streamRow + 1 || row < streamRow)) {
+            EndStream();
         }
-        if (!stream) {
-            if (row != 0 || !streamAllowed) {
+        if (!streaming) {
+            if (row != 0 || !streamAllowed || !StartStream()) {
                 return false;
             }
-            QVariantList params;
-            const QByteArray text = OrderedSelect(QStringLiteral("rowid,") + columnsSql, params).toUtf8();
-            if (sqlite3_prepare_v2(d->db, text.constData(), static_cast<int>(text.size()), &stream,
-                                   nullptr) != SQLITE_OK) {
-                DropStream(); // the page reads report what is wrong
-                return false;
-            }
-            for (int i = 0; i < params.size(); ++i) {
-                sql::Bind(stream, i + 1, params.at(i));
-            }
-            streamGeneration = Generation();
-            streamEpoch = d->epoch;
-            streamRowsVersion = rowsVersion;
         }
         if (row == streamRow) {
             return false; // read again: the fields may hold edits
         }
-        if (sqlite3_step(stream) != SQLITE_ROW ||
-            sqlite3_column_int64(stream, 0) != rows[static_cast<std::size_t>(row)]) {
-            DropStream();
+        if (sqlite3_step(stream) != SQLITE_ROW || sqlite3_column_int64(stream, 0) != ids.At(row)) {
+            EndStream();
             return false;
         }
         ReadValues(stream, 1, nullptr);
         streamRow = row;
-        if (row + 1 == static_cast<int>(rows.size())) {
-            DropStream(); // the walk is over
+        if (!ids.Has(row + 1)) {
+            EndStream(); // the walk is over
         }
         return true;
     }
@@ -154,11 +181,11 @@ struct Table::Cursor {
 
     quint64 Generation() const { return d->Generation(*counter); }
     bool Current() const { return !stale && epoch == d->epoch && seen == Generation(); }
+    Stamp Now() const { return {Generation(), d->epoch, rowsVersion}; }
 
     bool PageHolds(int row) const {
         return page.first >= 0 && row >= page.first &&
-               row < page.first + static_cast<int>(page.values.size()) && page.generation == Generation() &&
-               page.epoch == d->epoch && page.rowsVersion == rowsVersion;
+               row < page.first + static_cast<int>(page.values.size()) && page.stamp == Now();
     }
 
     // The text of a column, sharing the previous value of that column when the bytes are the
@@ -220,12 +247,15 @@ struct Table::Cursor {
     }
 
     void FetchPage(int first) {
-        const int count = std::min(kPageSize, static_cast<int>(rows.size()) - first);
+        int count = 0;
+        while (count < kPageSize && ids.Has(first + count)) {
+            ++count;
+        }
         std::vector<std::pair<qint64, int>> places; // rowid -> place in the page, sorted by rowid
         sql::Statement statement(d->Cached(pageSql));
         for (int i = 0; i < kPageSize; ++i) {
             if (i < count) {
-                const qint64 rowid = rows[static_cast<std::size_t>(first + i)];
+                const qint64 rowid = ids.At(first + i);
                 sqlite3_bind_int64(statement.get(), i + 1, rowid);
                 places.emplace_back(rowid, i);
             } else {
@@ -245,9 +275,7 @@ struct Table::Cursor {
             }
         }
         page.first = first;
-        page.generation = Generation();
-        page.epoch = d->epoch;
-        page.rowsVersion = rowsVersion;
+        page.stamp = Now();
     }
 
     void LoadRow(int row) {
@@ -357,21 +385,39 @@ struct Table::Cursor {
         return parts.join(QLatin1String(" AND "));
     }
 
-    // The records of the cursor in its order: range and filter expression applied.
-    QString OrderedSelect(const QString& columns, QVariantList& params) const {
+    // What keeps a record in the cursor: range and filter expression ("" for every record).
+    QString Conditions(QVariantList& params) const {
         QStringList conditions;
         if (ranged) {
             conditions << RangeCondition(params);
         }
         if (filterActive && !filter.where.isEmpty()) {
-            conditions << filter.where;
+            conditions << u'(' + filter.where + u')';
             params << filter.params;
         }
+        return conditions.join(QLatin1String(" AND "));
+    }
+
+    // The records of the cursor in its order.
+    QString OrderedSelect(const QString& columns, QVariantList& params) const {
         QString select = QStringLiteral("SELECT %1 FROM %2").arg(columns, location.Qualified());
+        const QString conditions = Conditions(params);
         if (!conditions.isEmpty()) {
-            select += QLatin1String(" WHERE ") + conditions.join(QLatin1String(" AND "));
+            select += QLatin1String(" WHERE ") + conditions;
         }
         return select + QLatin1String(" ORDER BY ") + OrderClause();
+    }
+
+    // Forgets the rowids read so far: they are read again as they are needed.
+    void ResetIds() {
+        QVariantList params;
+        const QString conditions = Conditions(params);
+        std::vector<RowIds::Key> keys;
+        for (const KeyPart& part : order) {
+            keys.push_back({KeyExpression(part), part.descending});
+        }
+        ids.Reset(*database, location.Qualified(), conditions, params, keys);
+        handlerFiltered = false;
     }
 
     QString OrderClause() const {
@@ -411,12 +457,15 @@ struct Table::Cursor {
     }
 
     // The first row whose key is not before `key` in cursor order.
-    int LowerBound(const QVariantList& key) const {
-        std::size_t low = 0;
-        std::size_t high = rows.size();
+    int LowerBound(const QVariantList& key) {
+        if (!handlerFiltered) {
+            return ids.LowerBound(key);
+        }
+        int low = 0;
+        int high = ids.Count();
         while (low < high) {
-            const std::size_t mid = (low + high) / 2;
-            if (CompareKey(RowKey(rows[mid]), key) < 0) {
+            const int mid = (low + high) / 2;
+            if (CompareKey(RowKey(ids.At(mid)), key) < 0) {
                 low = mid + 1;
             } else {
                 high = mid;
@@ -597,42 +646,43 @@ bool Table::CursorStale() {
     return !cursor_->Current();
 }
 
-int Table::RowCount() {
+void Table::CheckCurrent() {
     Cursor& c = *cursor_;
     if (c.Current()) {
-        return static_cast<int>(c.rows.size());
+        return;
     }
     if (c.epoch != c.d->epoch) {
         c.Relocate(tableName_);
     }
     const quint64 generation = c.Generation();
-    QVariantList params;
-    const QString select = c.OrderedSelect(QStringLiteral("rowid"), params);
-    std::vector<qint64> rows;
-    {
-        sql::Statement statement(c.d->Cached(select));
-        statement.BindAll(params);
-        while (statement.Step()) {
-            rows.push_back(statement.Int64(0));
-        }
-    }
+    c.ResetIds();
     if (Filtered() && OnFilterRecord) {
         // The handler reads the fields: keep the record being shown or edited.
         const SavedBuffer saved(*this);
         std::vector<qint64> kept;
-        for (qint64 rowid : rows) {
+        for (int row = 0; c.ids.Has(row); ++row) {
+            const qint64 rowid = c.ids.At(row);
             c.LoadRowid(rowid);
             if (AcceptsRecord()) {
                 kept.push_back(rowid);
             }
         }
-        rows = std::move(kept);
+        c.ids.Assign(std::move(kept));
+        c.handlerFiltered = true;
     }
-    c.rows = std::move(rows);
     ++c.rowsVersion;
     c.stale = false;
     c.seen = generation;
-    return static_cast<int>(c.rows.size());
+}
+
+int Table::RowCount() {
+    CheckCurrent();
+    return cursor_->ids.Count();
+}
+
+bool Table::HasRow(int row) {
+    CheckCurrent();
+    return cursor_->ids.Has(row);
 }
 
 void Table::LoadRow(int row) {
@@ -642,18 +692,18 @@ void Table::LoadRow(int row) {
 
 void Table::ReleaseStatements() {
     if (cursor_) {
-        cursor_->DropStream();
+        cursor_->FinalizeStream();
     }
 }
 
 Bookmark Table::RowBookmark(int row) {
-    return cursor_->rows.at(static_cast<std::size_t>(row));
+    CheckCurrent();
+    return cursor_->ids.At(row);
 }
 
 int Table::RowOfBookmark(Bookmark bookmark) {
-    const auto& rows = cursor_->rows;
-    const auto found = std::find(rows.begin(), rows.end(), bookmark);
-    return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
+    CheckCurrent();
+    return cursor_->ids.Find(bookmark);
 }
 
 Bookmark Table::WriteRecord(bool inserting) {
@@ -711,11 +761,11 @@ void Table::DeleteRecord(int row) {
     const bool wasCurrent = c.Current();
     {
         sql::Statement statement(c.d->Cached(c.deleteSql));
-        statement.Bind(1, c.rows.at(static_cast<std::size_t>(row)));
+        statement.Bind(1, c.ids.At(row));
         statement.Run();
     }
     c.d->Touch(c.location.key);
-    c.rows.erase(c.rows.begin() + row);
+    c.ids.Erase(row);
     ++c.rowsVersion;
     if (wasCurrent) {
         c.seen = c.Generation();
@@ -752,9 +802,18 @@ void Table::SetIndexFieldNames(const QString& names) {
 void Table::ApplyOrder(const QString& indexName, const QString& fieldNames) {
     Post();
     Cursor& c = *cursor_;
-    c.order = ChooseOrder(c, tableName_, indexName, fieldNames);
+    std::vector<Cursor::KeyPart> order = ChooseOrder(c, tableName_, indexName, fieldNames);
+    const bool sameOrder = std::equal(order.begin(), order.end(), c.order.begin(), c.order.end(),
+                                      [](const Cursor::KeyPart& a, const Cursor::KeyPart& b) {
+                                          return a.column == b.column && a.collation == b.collation &&
+                                                 a.descending == b.descending;
+                                      });
     indexName_ = indexName;
     indexFieldNames_ = fieldNames;
+    if (sameOrder && !c.ranged) {
+        return; // the rows and the current record stay as they are
+    }
+    c.order = std::move(order);
     c.ranged = false;
     c.rangeStart.clear();
     c.rangeEnd.clear();
@@ -814,8 +873,7 @@ bool Table::FindKey(const QVariantList& values) {
     Sync();
     const QVariantList key = cursor_->StoredKey(values);
     const int row = cursor_->LowerBound(key);
-    if (row >= static_cast<int>(cursor_->rows.size()) ||
-        cursor_->CompareKey(cursor_->RowKey(cursor_->rows[static_cast<std::size_t>(row)]), key) != 0) {
+    if (!HasRow(row) || cursor_->CompareKey(cursor_->RowKey(cursor_->ids.At(row)), key) != 0) {
         return false;
     }
     MoveToRow(row);
@@ -826,9 +884,8 @@ void Table::FindNearest(const QVariantList& values) {
     CheckKey(values, false);
     Post();
     Sync();
-    const int count = static_cast<int>(cursor_->rows.size());
     const int row = cursor_->LowerBound(cursor_->StoredKey(values));
-    MoveToRow(row < count ? row : count - 1);
+    MoveToRow(HasRow(row) ? row : RowCount() - 1);
 }
 
 bool Table::Locate(const QString& fieldNames, const QVariantList& values, LocateOptions options) {
@@ -870,23 +927,31 @@ bool Table::Locate(const QString& fieldNames, const QVariantList& values, Locate
             params << sql::StorageValue(value);
         }
     }
-    std::unordered_set<qint64> matches;
-    {
-        sql::Statement statement(
-            c.d->Cached(QStringLiteral("SELECT rowid FROM %1 WHERE %2")
-                            .arg(c.location.Qualified(), conditions.join(QLatin1String(" AND ")))));
-        statement.BindAll(params);
-        while (statement.Step()) {
-            matches.insert(statement.Int64(0));
+    const QString condition = conditions.join(QLatin1String(" AND "));
+    int found = -1;
+    if (!c.handlerFiltered) {
+        found = c.ids.FirstWhere(condition, params);
+    } else {
+        std::unordered_set<qint64> matches;
+        {
+            sql::Statement statement(c.d->Cached(
+                QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(c.location.Qualified(), condition)));
+            statement.BindAll(params);
+            while (statement.Step()) {
+                matches.insert(statement.Int64(0));
+            }
+        }
+        for (int row = 0; found < 0 && !matches.empty() && c.ids.Has(row); ++row) {
+            if (matches.count(c.ids.At(row)) != 0) {
+                found = row;
+            }
         }
     }
-    for (std::size_t row = 0; row < c.rows.size() && !matches.empty(); ++row) {
-        if (matches.count(c.rows[row]) != 0) {
-            MoveToRow(static_cast<int>(row));
-            return true;
-        }
+    if (found < 0) {
+        return false;
     }
-    return false;
+    MoveToRow(found);
+    return true;
 }
 
 void Table::SetRange(const QVariantList& startValues, const QVariantList& endValues) {

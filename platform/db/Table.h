@@ -76,6 +76,7 @@ protected:
     void RefreshCursor() override;
     bool CursorStale() override;
     int RowCount() override;
+    bool HasRow(int row) override;
     void LoadRow(int row) override;
     Bookmark RowBookmark(int row) override;
     int RowOfBookmark(Bookmark bookmark) override;
@@ -85,6 +86,8 @@ protected:
 
 private:
     void CheckClosed(const char* what) const;
+    // Forgets the rows read when the table or the cursor changed since.
+    void CheckCurrent();
     void CheckKey(const QVariantList& values, bool allowEmpty) const;
     // Orders by an index or by fields; drops the range and keeps the current record.
     void ApplyOrder(const QString& indexName, const QString& fieldNames);

@@ -24,25 +24,26 @@ void DataSetModel::SetDataSet(db::DataSet* dataSet) {
     clear();
     if (!dataSet)
         return;
-    connections_ << connect(dataSet, &db::DataSet::opened, this, &DataSetModel::scheduleReload)
-                 << connect(dataSet, &db::DataSet::refreshed, this, &DataSetModel::scheduleReload)
+    connections_ << connect(dataSet, &db::DataSet::opened, this, &DataSetModel::onRefreshed)
+                 << connect(dataSet, &db::DataSet::refreshed, this, &DataSetModel::onRefreshed)
                  << connect(dataSet, &db::DataSet::closed, this, &DataSetModel::clear)
                  << connect(dataSet, &db::DataSet::recordMoved, this, &DataSetModel::onRecordMoved)
                  << connect(dataSet, &db::DataSet::recordChanged, this, &DataSetModel::onRecordChanged)
                  << connect(dataSet, &db::DataSet::stateChanged, this, &DataSetModel::onStateChanged);
     if (dataSet->Active())
-        scheduleReload();
+        onRefreshed();
 }
 
 int DataSetModel::AddColumn(const QString& fieldName, const QString& title, Qt::Alignment alignment) {
     const int column = int(columns_.size());
     beginInsertColumns({}, column, column);
     columns_.append({fieldName, title, alignment});
-    for (Row& row : rows_)
-        row.values.emplace_back();
+    blocks_.clear();
     endInsertColumns();
-    if (!rows_.empty())
+    if (rowCount_ > 0) {
+        resetWanted_ = true;
         scheduleReload();
+    }
     return column;
 }
 
@@ -66,7 +67,7 @@ void DataSetModel::scheduleReload() {
             if (!reloadScheduled_)
                 return;
             try {
-                Reload();
+                readRows(false);
             } catch (const std::exception& e) {
                 const auto* error = dynamic_cast<const base::Exception*>(&e);
                 emit loadFailed(error ? error->message() : QString::fromLocal8Bit(e.what()));
@@ -75,7 +76,20 @@ void DataSetModel::scheduleReload() {
         Qt::QueuedConnection);
 }
 
+void DataSetModel::onRefreshed() {
+    if (reading_)
+        return;
+    // A post or a deletion refreshes too: whether its rows can be signalled is known at the read.
+    if (!pending_.edit)
+        pending_.removal = true;
+    scheduleReload();
+}
+
 void DataSetModel::Reload() {
+    readRows(true);
+}
+
+void DataSetModel::readRows(bool reset) {
     reloadScheduled_ = false;
     reloadWanted_ = false;
     if (!dataSet_ || !dataSet_->Active()) {
@@ -86,46 +100,139 @@ void DataSetModel::Reload() {
         reloadWanted_ = true; // read once the edit ends
         return;
     }
-    beginResetModel();
-    rows_.clear();
-    currentRow_ = -1;
+    int count = 0;
     int current = -1;
+    const QScopedValueRollback<bool> reading(reading_, true);
     try {
-        const QScopedValueRollback<bool> reading(reading_, true);
         // The columns whose field exists, and where each one goes in a row.
-        QList<db::Field*> fields;
-        std::vector<int> places;
+        fields_.clear();
+        places_.clear();
         for (int column = 0; column < int(columns_.size()); ++column) {
             if (db::Field* field = dataSet_->FindField(columns_[column].fieldName)) {
-                fields << field;
-                places.push_back(column);
+                fields_ << field;
+                places_.push_back(column);
             }
         }
-        const int count = dataSet_->RecordCount();
-        rows_.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            Row row{dataSet_->BookmarkAt(i), std::vector<QVariant>(columns_.size())};
-            const QVariantList values = dataSet_->RowValues(i, fields);
-            for (std::size_t k = 0; k < places.size(); ++k)
-                row.values[places[k]] = values.at(int(k));
-            rows_.push_back(std::move(row));
-        }
+        count = dataSet_->RecordCount();
         current = dataSet_->CurrentRow();
     } catch (...) {
-        rows_.clear();
+        beginResetModel();
+        blocks_.clear();
+        rowCount_ = 0;
+        currentRow_ = -1;
         endResetModel();
         emit currentRowChanged(-1);
         throw;
     }
-    endResetModel();
+    readFailed_ = false;
+    const bool changed = !reset && !resetWanted_ && applyChange(count, current);
+    pending_ = {};
+    resetWanted_ = false;
+    if (!changed) {
+        beginResetModel();
+        blocks_.clear();
+        rowCount_ = count;
+        currentRow_ = -1;
+        endResetModel();
+    }
+    const int previous = currentRow_;
     currentRow_ = current;
+    if (previous >= 0 && previous < rowCount_ && previous != current)
+        emit headerDataChanged(Qt::Vertical, previous, previous);
+    if (changed && current >= 0)
+        emit headerDataChanged(Qt::Vertical, current, current);
     emit currentRowChanged(current);
+}
+
+// Signals the rows that a post or a deletion changed; false when the rows changed otherwise.
+bool DataSetModel::applyChange(int count, int current) {
+    const int old = rowCount_;
+    const PendingChange change = pending_;
+    if (!change.edit && !change.removal)
+        return false;
+    db::Bookmark shown = db::NoBookmark; // the record the current row showed
+    if (currentRow_ >= 0) {
+        const auto found = blocks_.find(currentRow_ / kBlockRows);
+        if (found != blocks_.end())
+            shown = found->second.bookmarks.at(std::size_t(currentRow_ % kBlockRows));
+    }
+    if (change.edit && change.editedRow < 0 && count == old + 1 && current >= 0) {
+        blocks_.clear();
+        beginInsertRows({}, current, current);
+        rowCount_ = count;
+        endInsertRows();
+    } else if (change.edit && change.editedRow >= 0 && change.editedRow < old && count == old - 1) {
+        blocks_.clear();
+        beginRemoveRows({}, change.editedRow, change.editedRow);
+        rowCount_ = count;
+        endRemoveRows();
+    } else if (change.edit && count == old) {
+        blocks_.clear();
+    } else if (!change.edit && count == old - 1 && shown != db::NoBookmark &&
+               !dataSet_->BookmarkValid(shown)) {
+        blocks_.clear();
+        beginRemoveRows({}, currentRow_, currentRow_);
+        rowCount_ = count;
+        currentRow_ = -1;
+        endRemoveRows();
+    } else {
+        return false;
+    }
+    // The rows between may have moved (a changed key): the shown ones are read again.
+    if (rowCount_ > 0 && !columns_.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount_ - 1, int(columns_.size()) - 1));
+    return true;
+}
+
+const DataSetModel::Block* DataSetModel::blockOf(int row) const {
+    if (row < 0 || row >= rowCount_ || !dataSet_ || !dataSet_->Active())
+        return nullptr;
+    const int number = row / kBlockRows;
+    auto found = blocks_.find(number);
+    if (found != blocks_.end())
+        return &found->second;
+    if (blocks_.size() >= kMaxBlocks)
+        blocks_.clear();
+    try {
+        const std::vector<db::DataSet::RowRead> rows =
+            dataSet_->RowsValues(number * kBlockRows, kBlockRows, fields_);
+        Block block;
+        for (const db::DataSet::RowRead& read : rows) {
+            block.bookmarks.push_back(read.bookmark);
+            std::vector<QVariant> values(columns_.size());
+            for (std::size_t k = 0; k < places_.size(); ++k)
+                values[std::size_t(places_[k])] = read.values.at(int(k));
+            block.values.push_back(std::move(values));
+        }
+        if (row - number * kBlockRows >= int(block.bookmarks.size()))
+            return nullptr; // fewer rows than counted: a reload follows
+        return &blocks_.emplace(number, std::move(block)).first->second;
+    } catch (const std::exception& e) {
+        // Painting cannot fail: the cells stay empty and the error is reported once.
+        if (!readFailed_) {
+            readFailed_ = true;
+            const auto* error = dynamic_cast<const base::Exception*>(&e);
+            const QString message = error ? error->message() : QString::fromLocal8Bit(e.what());
+            auto* self = const_cast<DataSetModel*>(this);
+            QMetaObject::invokeMethod(
+                self, [self, message] { emit self->loadFailed(message); }, Qt::QueuedConnection);
+        }
+        return nullptr;
+    }
+}
+
+db::Bookmark DataSetModel::bookmarkAt(int row) const {
+    const Block* block = blockOf(row);
+    return block ? block->bookmarks.at(std::size_t(row % kBlockRows)) : db::NoBookmark;
 }
 
 void DataSetModel::clear() {
     reloadScheduled_ = false;
+    pending_ = {};
+    resetWanted_ = false;
     beginResetModel();
-    rows_.clear();
+    blocks_.clear();
+    rowCount_ = 0;
     currentRow_ = -1;
     endResetModel();
     emit currentRowChanged(-1);
@@ -147,17 +254,20 @@ void DataSetModel::onRecordMoved() {
     if (reading_ || reloadScheduled_ || !browsing())
         return;
     const int count = dataSet_->RecordCount();
-    if (count != int(rows_.size())) {
+    if (count != rowCount_) {
+        resetWanted_ = true;
         scheduleReload();
         return;
     }
     const int row = dataSet_->CurrentRow();
     if (row < 0 && count == 0)
         setCurrentRow(-1);
-    else if (row >= 0 && row < count && rows_[row].bookmark == dataSet_->GetBookmark())
+    else if (row >= 0 && row < count && bookmarkAt(row) == dataSet_->GetBookmark())
         setCurrentRow(row);
-    else
+    else {
+        resetWanted_ = true;
         scheduleReload();
+    }
 }
 
 void DataSetModel::onRecordChanged() {
@@ -166,29 +276,43 @@ void DataSetModel::onRecordChanged() {
 }
 
 void DataSetModel::onStateChanged() {
+    if (!dataSet_)
+        return;
+    const db::DataSetState state = dataSet_->State();
+    if (state == db::DataSetState::Edit || state == db::DataSetState::Insert) {
+        pending_.edit = true;
+        pending_.editedRow = state == db::DataSetState::Insert ? -1 : currentRow_;
+    }
     if (reloadWanted_ && browsing())
         scheduleReload();
 }
 
 void DataSetModel::MoveToRow(int row) {
-    if (!dataSet_ || row < 0 || row >= int(rows_.size()))
+    if (!dataSet_ || row < 0 || row >= rowCount_)
         return;
-    if (row == currentRow_ && browsing() && dataSet_->GetBookmark() == rows_[row].bookmark)
+    const db::Bookmark bookmark = bookmarkAt(row);
+    if (bookmark == db::NoBookmark)
+        return;
+    if (row == currentRow_ && browsing() && dataSet_->GetBookmark() == bookmark)
         return;
     try {
-        dataSet_->GotoBookmark(rows_[row].bookmark);
+        dataSet_->GotoBookmark(bookmark);
     } catch (const db::EDBEngineError& error) {
         // The record went away since the rows were read: show the rows as they are now.
         if (error.ErrorCode() != db::ErrorCode::NoRecord)
             throw;
+        resetWanted_ = true;
         scheduleReload();
     }
 }
 
 QString DataSetModel::CellText(int row, int column) const {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= int(columns_.size()))
+    if (column < 0 || column >= int(columns_.size()))
         return {};
-    const QVariant& value = rows_[row].values[column];
+    const Block* block = blockOf(row);
+    if (!block)
+        return {};
+    const QVariant& value = block->values.at(std::size_t(row % kBlockRows)).at(std::size_t(column));
     if (!value.isValid())
         return {};
     const db::Field* field = dataSet_ ? dataSet_->FindField(columns_[column].fieldName) : nullptr;
@@ -198,7 +322,7 @@ QString DataSetModel::CellText(int row, int column) const {
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : rowCount_;
 }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <unordered_map>
 #include <vector>
 
 namespace grid {
@@ -21,11 +22,13 @@ struct Column {
 
 // The rows of a dataset as a table model, in cursor order, one model column per grid column.
 //
-// The model keeps a copy of the shown values, read row by row without moving the cursor (the
-// current record stays, no AfterScroll runs; OnCalcFields computes the calculated columns of each
-// row). The copy is read again, once the current handler has returned, after the dataset opens, is
+// The model counts the rows and reads the shown values of the rows asked for (the rows painted),
+// a block at a time, without moving the cursor (the current record stays, no AfterScroll runs;
+// OnCalcFields computes the calculated columns of each row); it keeps a bounded number of blocks.
+// The rows are read again, once the current handler has returned, after the dataset opens, is
 // refreshed, posts or deletes, and when a move shows that the rows changed (a new filter); never
-// while a record is being edited. Reload() reads it at once.
+// while a record is being edited. After a post or a deletion the model signals the rows that
+// changed (dataChanged, rows inserted or removed); any other change, and Reload(), reset it.
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -62,16 +65,29 @@ signals:
     void loadFailed(const QString& message);
 
 private:
-    struct Row {
-        db::Bookmark bookmark;
-        std::vector<QVariant> values;
+    static constexpr int kBlockRows = 64;
+    static constexpr std::size_t kMaxBlocks = 64;
+    struct Block {
+        std::vector<db::Bookmark> bookmarks;
+        std::vector<std::vector<QVariant>> values; // one per model column
+    };
+    // The change that a post or a deletion made, known from the rows before it.
+    struct PendingChange {
+        bool edit = false;    // a record was edited or inserted...
+        int editedRow = -1;   // ...at this row (-1: inserted)
+        bool removal = false; // the current record may have been deleted
     };
 
     void scheduleReload();
-    void readRows();
+    void readRows(bool reset);
+    bool applyChange(int count, int current);
+    // The block of a row, read when needed; nullptr when the row cannot be read.
+    const Block* blockOf(int row) const;
+    db::Bookmark bookmarkAt(int row) const;
     void onRecordMoved();
     void onRecordChanged();
     void onStateChanged();
+    void onRefreshed();
     void clear();
     void setCurrentRow(int row);
     bool browsing() const;
@@ -79,10 +95,16 @@ private:
     QPointer<db::DataSet> dataSet_;
     QList<QMetaObject::Connection> connections_;
     QList<Column> columns_;
-    std::vector<Row> rows_;
+    int rowCount_ = 0;
+    QList<db::Field*> fields_; // the shown fields that exist...
+    std::vector<int> places_;  // ...and their model columns
+    mutable std::unordered_map<int, Block> blocks_;
+    mutable bool readFailed_ = false;
     int currentRow_ = -1;
+    PendingChange pending_;
     bool reading_ = false;
     bool reloadScheduled_ = false;
+    bool resetWanted_ = false;
     bool reloadWanted_ = false; // asked while editing: read once the edit ends
 };
 

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <exception>
@@ -57,6 +58,12 @@ TKlevDBGrid::TKlevDBGrid(QWidget* parent) : QTableView(parent), model_(new grid:
     };
     connect(model_, &grid::DataSetModel::currentRowChanged, this, &TKlevDBGrid::followDataSet);
     connect(model_, &grid::DataSetModel::loadFailed, this, &TKlevDBGrid::reportError);
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { scrollBeforeReset_ = verticalScrollBar()->value(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        updateGeometries();
+        verticalScrollBar()->setValue(scrollBeforeReset_);
+    });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { userMovedTo(current); });
     applyLook();

@@ -83,6 +83,7 @@ private:
     bool ctl3D_ = true;
     GridOptions options_ = GridOptions(dgTitles | dgIndicator | dgColLines | dgRowLines);
     bool following_ = false;
+    int scrollBeforeReset_ = 0; // a reload keeps the rows in view
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TKlevDBGrid::GridOptions)

@@ -5,6 +5,7 @@
 #include "ini/Windows1252.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -82,15 +83,15 @@ struct IniFile::Data {
         }
         if (text.contains(QStringLiteral("\r\n")))
             lineBreak = QStringLiteral("\r\n");
+        else if (text.contains(u'\r') && !text.contains(u'\n'))
+            lineBreak = QStringLiteral("\r");
         finalLineBreak = text.isEmpty() || text.endsWith(u'\n') || text.endsWith(u'\r');
-        QStringList raws = text.split(QStringLiteral("\n"));
+        static const QRegularExpression kLineEnd(QStringLiteral("\r\n|\r|\n"));
+        QStringList raws = text.split(kLineEnd);
         if (finalLineBreak)
             raws.removeLast();
-        for (QString& raw : raws) {
-            if (raw.endsWith(u'\r'))
-                raw.chop(1);
+        for (const QString& raw : raws)
             lines.push_back(ParseLine(raw));
-        }
     }
 
     QByteArray save() {

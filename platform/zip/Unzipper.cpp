@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace zip {
 
@@ -25,6 +26,30 @@ bool IsSafeName(const QString& part) {
 bool IsFolderEntry(const QString& name) {
     return name.endsWith(QLatin1Char('/'));
 }
+
+// The permission bits that the user's file-creation mask takes away.
+mode_t UserFileMask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+            if (line.startsWith("Umask:"))
+                return static_cast<mode_t>(line.mid(6).trimmed().toUInt(nullptr, 8));
+    const mode_t mask = ::umask(022); // no status: read the mask by setting it, then put it back
+    ::umask(mask);
+    return mask;
+}
+
+// The free space of the disk that holds the folder, in bytes.
+qint64 FreeSpace(const QString& folder) {
+    struct statvfs status;
+    if (::statvfs(QFile::encodeName(folder).constData(), &status) != 0)
+        throw base::Exception(
+            QStringLiteral("Impossible de connaître la place libre sur le disque de '%1' : %2")
+                .arg(folder, detail::SystemErrorText(errno)));
+    return static_cast<qint64>(status.f_bavail) * static_cast<qint64>(status.f_frsize);
+}
+
+constexpr qint64 kMegabyte = 1024 * 1024;
 
 // Reports a percentage of a known amount of work, each value once.
 class Percent {
@@ -69,8 +94,10 @@ struct Unzipper::Impl {
     QString archive;
     zip_t* handle = nullptr;
     QList<Entry> entries;
-    QList<mode_t> modes; // permission bits stored with each entry, 0 when none
+    QList<mode_t> types; // file type bits stored with each entry, 0 when none
+    QList<mode_t> modes; // permission bits stored with each entry, 0777 when none
     bool relative = false;
+    qint64 freeSpaceMargin = kDefaultFreeSpaceMargin;
     std::function<void(int)> progress;
     std::function<void(const QString&)> event;
 
@@ -84,6 +111,19 @@ struct Unzipper::Impl {
                 found = i;
         }
         return found;
+    }
+
+    // Throws unless writing `size` more bytes under the folder leaves the free-space margin.
+    void CheckFreeSpace(const QString& folder, qint64 size) const {
+        const qint64 free = FreeSpace(folder);
+        if (free - size < freeSpaceMargin)
+            throw base::Exception(
+                QStringLiteral("Place insuffisante sur le disque pour extraire l'archive '%1' : %2 Mo "
+                               "nécessaires, %3 Mo libres (dont %4 Mo à garder libres).")
+                    .arg(archive)
+                    .arg((size + kMegabyte - 1) / kMegabyte)
+                    .arg(free / kMegabyte)
+                    .arg(freeSpaceMargin / kMegabyte));
     }
 
     void Read(qsizetype index, const std::function<void(const char*, qint64)>& sink) const {
@@ -133,8 +173,9 @@ struct Unzipper::Impl {
         });
         if (!temporary.flush())
             throw writeError(temporary.errorString());
-        const mode_t mode = modes.at(index);
-        if (mode != 0 && ::fchmod(temporary.handle(), mode) != 0)
+        // A new file of the user's that the user can read and write, never executable, and no more
+        // open than the archive stores it.
+        if (::fchmod(temporary.handle(), ((modes.at(index) & 0666) | 0600) & ~UserFileMask()) != 0)
             throw writeError(detail::SystemErrorText(errno));
         if (entry.modified.isValid())
             temporary.setFileTime(entry.modified, QFileDevice::FileModificationTime);
@@ -175,7 +216,9 @@ Unzipper::Unzipper(const QString& archive) : d(std::make_unique<Impl>()) {
         if (stat.valid & ZIP_STAT_MTIME)
             entry.modified = QDateTime::fromSecsSinceEpoch(stat.mtime);
         d->entries.append(entry);
-        d->modes.append(system == ZIP_OPSYS_UNIX ? static_cast<mode_t>((attributes >> 16) & 0777) : 0);
+        const bool unixMode = system == ZIP_OPSYS_UNIX && (attributes >> 16) != 0;
+        d->types.append(unixMode ? static_cast<mode_t>((attributes >> 16) & S_IFMT) : 0);
+        d->modes.append(unixMode ? static_cast<mode_t>((attributes >> 16) & 0777) : 0777);
     }
 }
 
@@ -185,6 +228,10 @@ Unzipper::~Unzipper() {
 
 void Unzipper::SetRelativePaths(bool relative) {
     d->relative = relative;
+}
+
+void Unzipper::SetFreeSpaceMargin(qint64 bytes) {
+    d->freeSpaceMargin = bytes;
 }
 
 void Unzipper::SetProgress(std::function<void(int)> progress) {
@@ -223,12 +270,20 @@ int Unzipper::Extract(const QString& folder, const QStringList& names) {
         if (!IsSafeEntryName(entry.name, d->relative))
             throw base::Exception(QStringLiteral("L'archive '%1' contient un nom de fichier refusé : '%2'")
                                       .arg(d->archive, entry.name));
+        const mode_t type = d->types.at(index);
+        if (type != 0 && type != (IsFolderEntry(entry.name) ? S_IFDIR : S_IFREG))
+            throw base::Exception(
+                QStringLiteral(
+                    "L'archive '%1' contient '%2', qui n'est pas un fichier ordinaire (lien ou fichier "
+                    "spécial)")
+                    .arg(d->archive, entry.name));
         total += entry.size;
     }
 
     const QString destination = QDir::cleanPath(QDir(folder).absolutePath());
     if (!QDir().mkpath(destination))
         throw base::Exception(QStringLiteral("Impossible de créer le répertoire '%1'").arg(destination));
+    d->CheckFreeSpace(destination, total);
     Percent percent(d->progress, total);
     percent.Add(0);
     QSet<QString> folders{destination};
@@ -241,6 +296,7 @@ int Unzipper::Extract(const QString& folder, const QStringList& names) {
         }
         const QString folderOfFile = d->MakeFolder(destination, name.section(QLatin1Char('/'), 0, -2));
         folders.insert(folderOfFile);
+        d->CheckFreeSpace(destination, d->entries.at(index).size);
         d->ExtractFile(index, folderOfFile, percent);
         ++extracted;
         if (d->event)

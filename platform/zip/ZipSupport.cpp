@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstring>
 
 namespace zip::detail {
@@ -12,12 +13,102 @@ QString ErrorText(zip_t* archive) {
     return ErrorText(zip_get_error(archive));
 }
 
+namespace {
+
+QString LibraryErrorText(int code) {
+    switch (code) {
+    case ZIP_ER_OK:
+        return QStringLiteral("aucune erreur");
+    case ZIP_ER_MULTIDISK:
+        return QStringLiteral("les archives sur plusieurs disques ne sont pas prises en charge");
+    case ZIP_ER_RENAME:
+        return QStringLiteral("le fichier temporaire ne peut pas être renommé");
+    case ZIP_ER_CLOSE:
+        return QStringLiteral("l'archive ne peut pas être fermée");
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+        return QStringLiteral("erreur de positionnement dans le fichier");
+    case ZIP_ER_READ:
+        return QStringLiteral("erreur de lecture");
+    case ZIP_ER_WRITE:
+        return QStringLiteral("erreur d'écriture");
+    case ZIP_ER_CRC:
+        return QStringLiteral("somme de contrôle incorrecte");
+    case ZIP_ER_NOENT:
+        return QStringLiteral("fichier introuvable");
+    case ZIP_ER_EXISTS:
+        return QStringLiteral("le fichier existe déjà");
+    case ZIP_ER_OPEN:
+        return QStringLiteral("le fichier ne peut pas être ouvert");
+    case ZIP_ER_TMPOPEN:
+        return QStringLiteral("le fichier temporaire ne peut pas être créé");
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return QStringLiteral("données compressées incorrectes");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("mémoire insuffisante");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("méthode de compression non prise en charge");
+    case ZIP_ER_EOF:
+        return QStringLiteral("fin de fichier prématurée");
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("ce n'est pas une archive");
+    case ZIP_ER_INCONS:
+        return QStringLiteral("archive incohérente");
+    case ZIP_ER_REMOVE:
+        return QStringLiteral("le fichier ne peut pas être supprimé");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("les archives chiffrées ne sont pas prises en charge");
+    case ZIP_ER_RDONLY:
+        return QStringLiteral("archive en lecture seule");
+    case ZIP_ER_CANCELLED:
+        return QStringLiteral("opération interrompue");
+    default:
+        return QStringLiteral("erreur interne de la bibliothèque d'archives (code %1)").arg(code);
+    }
+}
+
+} // namespace
+
 QString ErrorText(zip_error_t* error) {
-    return QString::fromLocal8Bit(zip_error_strerror(error));
+    const QString text = LibraryErrorText(zip_error_code_zip(error));
+    if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+        return text + QStringLiteral(" (") + SystemErrorText(zip_error_code_system(error)) + u')';
+    return text;
 }
 
 QString SystemErrorText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("fichier ou répertoire introuvable");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("accès refusé");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("plus de place sur le disque");
+    case EROFS:
+        return QStringLiteral("disque en lecture seule");
+    case EEXIST:
+        return QStringLiteral("le fichier existe déjà");
+    case EISDIR:
+        return QStringLiteral("un répertoire porte ce nom");
+    case ENOTDIR:
+        return QStringLiteral("ce n'est pas un répertoire");
+    case EIO:
+        return QStringLiteral("erreur d'entrée-sortie du disque");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("trop de fichiers ouverts");
+    case EXDEV:
+        return QStringLiteral("déplacement impossible d'un disque à un autre");
+    default:
+        return QStringLiteral("erreur système %1 (%2)")
+            .arg(error)
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
 }
 
 Masks::Masks(const QStringList& masks) {

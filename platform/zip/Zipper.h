@@ -57,13 +57,6 @@ public:
 
     const QString& Archive() const;
 
-    // Thrown when packed files were deleted and could not all be put back: the archive, in place and
-    // checked, holds them.
-    class EFilesLeftInArchive : public base::Exception {
-    public:
-        using base::Exception::Exception;
-    };
-
     // Packs the files and returns how many were packed; when no file matches nothing is written and
     // the result is 0.
     int Zip();

@@ -20,6 +20,8 @@
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 TfAncMDI::EditeurApparence& editeurApparence() {
@@ -33,6 +35,17 @@ QString cleTitleBars() {
 
 QString cleLargeur(const TKlevDBGrid& grille, int colonne) {
     return QStringLiteral("GridColWidth;%1;%2").arg(grille.objectName(), grille.ColumnFieldName(colonne));
+}
+
+// A placement read from the file, shrunk and moved as needed to lie wholly inside the area, so that
+// a damaged or foreign file cannot put a window out of reach. An area not laid out yet keeps it.
+QRect DansLaZone(const QRect& lue, const QSize& zone, const QSize& minimum) {
+    if (zone.isEmpty())
+        return lue;
+    const int largeur = std::clamp(lue.width(), std::min(minimum.width(), zone.width()), zone.width());
+    const int hauteur = std::clamp(lue.height(), std::min(minimum.height(), zone.height()), zone.height());
+    return QRect(std::clamp(lue.x(), 0, zone.width() - largeur),
+                 std::clamp(lue.y(), 0, zone.height() - hauteur), largeur, hauteur);
 }
 
 QFrame* panneau(QWidget* parent, const char* nom) {
@@ -178,10 +191,13 @@ void TfAncMDI::ChargePosition() {
         const ini::IniFile ini(fichier);
         const QString section = NomSection();
         const QRect actuelle = sousFenetre_->geometry();
-        sousFenetre_->setGeometry(ini.ReadInteger(section, QStringLiteral("Left"), actuelle.x()),
-                                  ini.ReadInteger(section, QStringLiteral("Top"), actuelle.y()),
-                                  ini.ReadInteger(section, QStringLiteral("Width"), actuelle.width()),
-                                  ini.ReadInteger(section, QStringLiteral("Height"), actuelle.height()));
+        const QRect lue(ini.ReadInteger(section, QStringLiteral("Left"), actuelle.x()),
+                        ini.ReadInteger(section, QStringLiteral("Top"), actuelle.y()),
+                        ini.ReadInteger(section, QStringLiteral("Width"), actuelle.width()),
+                        ini.ReadInteger(section, QStringLiteral("Height"), actuelle.height()));
+        const QMdiArea* zone = sousFenetre_->mdiArea();
+        sousFenetre_->setGeometry(
+            DansLaZone(lue, zone ? zone->viewport()->size() : QSize(), sousFenetre_->minimumSizeHint()));
     }
     for (int i = 1; i <= NbGrilles(); ++i) {
         if (TKlevDBGrid* grille = GetGrille(i))

@@ -121,6 +121,36 @@ TEST_F(DbTest, ValuesKeepTheirTypeThroughTheFile) {
     EXPECT_EQ(Db().ExecSQL("update Ecri set Nr = 1 where Dt = '2024-02-29' and Dtpoint < '2024-03-02'"), 1);
 }
 
+TEST_F(DbTest, TheExactFileNameComesFirstAndCaseClashesAreRefused) {
+    CreateAccounts();
+    {
+        db::Table t;
+        OpenTable(t, "Compte");
+        AddAccount(t, 1, "Courant");
+    }
+    db::Session::instance().CloseAll();
+    // A stray file that sorts before the real one.
+    QFile stray(QDir(folder).filePath("TABLES.DB"));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    {
+        db::Table t;
+        OpenTable(t, "Compte");
+        EXPECT_EQ(Column(t, "Lib"), QStringList{"Courant"});
+    }
+    db::Session::instance().CloseAll();
+
+    // Neither is the exact name: which one holds the tables cannot be told.
+    ASSERT_TRUE(QFile::rename(QDir(folder).filePath("Tables.db"), QDir(folder).filePath("tables.db")));
+    try {
+        Db().TableExists("Compte");
+        ADD_FAILURE() << "no EDBEngineError thrown";
+    } catch (const db::EDBEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), db::ErrorCode::FileError);
+        EXPECT_TRUE(e.message().contains("TABLES.DB, tables.db")) << e.message().toStdString();
+    }
+}
+
 TEST_F(DbTest, StringFieldKeepsItsFirstSizeCharacters) {
     CreateAccounts();
     db::Table t;
@@ -132,6 +162,30 @@ TEST_F(DbTest, StringFieldKeepsItsFirstSizeCharacters) {
     t.Post();
     t.Refresh();
     EXPECT_EQ(t.FieldByName("Lib").AsString(), "Compte courant de Ma");
+}
+
+TEST_F(DbTest, AStringFieldIsCutBetweenCharacters) {
+    CreateAccounts(); // Lib holds 20
+    const QString a19(19, u'a');
+    const struct {
+        QString value, stored;
+    } cases[] = {
+        {a19 + QString::fromUtf8("😀"), a19}, // surrogate pair across the limit
+        {QString(18, u'a') + QString::fromUtf8("😀"), QString(18, u'a') + QString::fromUtf8("😀")},
+        {a19 + QString::fromUtf8("e\u0301x"), a19}, // a letter and its combining accent
+        {QString(20, u'b') + "c", QString(20, u'b')},
+    };
+    db::Table t;
+    OpenTable(t, "Compte");
+    int code = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        AddAccount(t, ++code, c.value);
+        t.Refresh();
+        ASSERT_TRUE(t.Locate("Code", {code}));
+        EXPECT_EQ(t.FieldByName("Lib").AsString(), c.stored);
+        EXPECT_TRUE(t.Locate("Lib", {c.stored}));
+    }
 }
 
 TEST_F(DbTest, BadConversionsAreRefused) {

@@ -3,6 +3,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
 
 using db::FieldType;
 
@@ -170,4 +173,45 @@ TEST_F(TransactionTest, AliasesNameFolders) {
     EXPECT_FALSE(session.DatabaseFor("Ledgora32").TableExists("Compte"));
     session.DeleteAlias("Ledgora32");
     ExpectEngineError(db::ErrorCode::FileError, [&] { session.DatabaseFor(folder + "/absent"); });
+}
+
+// A unit of work locks for writing only the files it writes, so that one file commits alone; work
+// over both files still commits or rolls back as one.
+TEST_F(TransactionTest, WriteLocksOnlyTheFilesWritten) {
+    db::Database& d = Db();
+    Count("Dossier"); // both files attached
+    const auto writing = [&](const QString& fileName) {
+        sqlite3_stmt* list = nullptr;
+        sqlite3_prepare_v2(d.Handle(), "PRAGMA database_list", -1, &list, nullptr);
+        int state = -1;
+        while (sqlite3_step(list) == SQLITE_ROW) {
+            const QString path =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 2)));
+            if (QFileInfo(path).fileName() == fileName) {
+                state = sqlite3_txn_state(d.Handle(),
+                                          reinterpret_cast<const char*>(sqlite3_column_text(list, 1)));
+            }
+        }
+        sqlite3_finalize(list);
+        EXPECT_NE(state, -1) << fileName.toStdString();
+        return state == SQLITE_TXN_WRITE;
+    };
+    {
+        db::Transaction work(d);
+        d.ExecSQL("insert into Compte (Code) values (3)");
+        EXPECT_TRUE(writing("Tables.db"));
+        EXPECT_FALSE(writing("Dossier.db"));
+        work.Commit();
+    }
+    {
+        db::Transaction work(d);
+        d.ExecSQL("insert into Compte (Code) values (4)");
+        d.ExecSQL("update Dossier set Nom = 'Durand'");
+        EXPECT_TRUE(writing("Tables.db"));
+        EXPECT_TRUE(writing("Dossier.db"));
+    } // rolled back
+    EXPECT_EQ(Count("Compte"), 3);
+    db::Table dossier;
+    OpenTable(dossier, "Dossier");
+    EXPECT_EQ(dossier.FieldByName("Nom").AsString(), "Martin");
 }

@@ -14,6 +14,9 @@
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
 #include "services/WaitDlg.h"
+#include "zip/FileOps.h"
+#include "zip/Unzipper.h"
+#include "zip/ZipSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +32,7 @@
 
 #include <functional>
 #include <map>
+#include <sys/stat.h>
 
 #include "../base/PrintQString.h"
 
@@ -560,6 +564,187 @@ TEST_F(DossierTest, AFailedOpeningLeavesNothingOpenAndTheFolderUnchanged) {
     EXPECT_EQ(Acces(bon).Lignes("Dossier", {"Util", "NbOuv"}), QList<QVariantList>({{0, QVariant()}}));
     w_OuvreDossier(bon, false);
     EXPECT_NE(dmDossier, nullptr);
+}
+
+// One entry of a hand-made archive: a regular file unless a link.
+struct EntreeArchive {
+    QString nom;
+    QByteArray donnees;
+    bool lien = false;
+};
+
+void FabriqueArchive(const QString& chemin, const QList<EntreeArchive>& entrees) {
+    int erreur = 0;
+    zip_t* archive = zip_open(QFile::encodeName(chemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
+    ASSERT_NE(archive, nullptr);
+    for (const EntreeArchive& entree : entrees) {
+        zip_source_t* source =
+            zip_source_buffer(archive, entree.donnees.constData(), entree.donnees.size(), 0);
+        const zip_int64_t index = zip_file_add(archive, entree.nom.toUtf8().constData(), source, 0);
+        ASSERT_GE(index, 0);
+        const zip_uint32_t mode = entree.lien ? (S_IFLNK | 0777) : (S_IFREG | 0644);
+        ASSERT_EQ(zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
+                                                   ZIP_OPSYS_UNIX, mode << 16),
+                  0);
+    }
+    if (entrees.isEmpty()) {
+        zip_discard(archive); // libzip writes no empty archive: the bare end record
+        QFile vide(chemin);
+        ASSERT_TRUE(vide.open(QIODevice::WriteOnly));
+        vide.write(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+        return;
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+TEST_F(DossierTest, AHostileArchiveLeavesTheDossierAndItsArchiveAsTheyWere) {
+    const QString rep = Cree("Martin", "Jeanne");
+    w_OuvreDossier(rep, true);
+    dmDossier->Prefs->CompComp = true;
+    w_FermeDossier();
+    const QString archive = rep + "/Dossier.dcp";
+    QFile bonne(archive);
+    ASSERT_TRUE(bonne.open(QIODevice::ReadOnly));
+    const QByteArray tables = zip::Unzipper(archive).Read("Tables.db");
+    const QByteArray copie = bonne.readAll();
+    bonne.close();
+
+    const struct {
+        const char* cas;
+        QList<EntreeArchive> entrees;
+    } cas[] = {
+        {"two names differing by case", {{"Tables.db", tables}, {"TABLES.DB", tables}}},
+        {"no tables", {{"Notes.txt", "notes"}}},
+        {"empty", {}},
+        {"link", {{"Tables.db", "/etc/passwd", true}}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        FabriqueArchive(archive, c.entrees);
+        const auto avant = Fichiers(rep);
+        EXPECT_ANY_THROW(w_OuvreDossier(rep, true));
+        EXPECT_EQ(dmDossier, nullptr);
+        EXPECT_EQ(Fichiers(rep), avant);
+        EXPECT_EQ(Entrees(rep), QStringList({"Dossier.db", "Dossier.dcp"}));
+    }
+    // The real archive still opens, and goes once the dossier is open.
+    {
+        QFile f(archive);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(copie);
+    }
+    w_OuvreDossier(rep, true);
+    EXPECT_FALSE(QFile::exists(archive));
+    EXPECT_TRUE(QFile::exists(rep + "/Tables.db"));
+}
+
+TEST_F(DossierTest, TheOpeningRemovesOnlyItsOwnStaleTemporaryFiles) {
+    const QString rep = Cree("Martin", "Jeanne");
+    const QStringList nos = {"Dossier.dcp.tmp", "Dossier.dcp.tmp.Ab12Cd", ".ledgora-x1Y2z3",
+                             "Dossier.dcp.Qw3Er5/"};
+    // Names close to ours, and SQLite's own files, which decide what a killed commit left.
+    const QStringList autres = {"Tables.db-mj1A2B3C4D", "Dossier.dcp.tmp.Ab12Cd7", "Notes.dcp.tmp",
+                                ".ledgora-x1",          "Dossier.dcp.Qw3/",        "Dossier.dcp.tmp.Ab12C/",
+                                "dossier.dcp.tmp"};
+    const auto place = [&] {
+        for (const QString& nom : nos + autres) {
+            if (nom.endsWith('/')) {
+                ASSERT_TRUE(QDir().mkpath(rep + '/' + nom));
+                QFile(rep + '/' + nom + "contenu").open(QIODevice::WriteOnly);
+            } else {
+                QFile(rep + '/' + nom).open(QIODevice::WriteOnly);
+            }
+        }
+    };
+    place();
+    w_OuvreDossier(rep, true);
+    QStringList attendu = autres;
+    for (QString& nom : attendu)
+        nom.remove('/');
+    for (const QString& nom : Entrees(rep))
+        if (nom.contains(".dcp") || nom.startsWith(".ledgora") || nom.contains("-mj")) {
+            EXPECT_TRUE(attendu.removeOne(nom)) << nom;
+        }
+    EXPECT_TRUE(attendu.isEmpty()) << attendu.join(", ");
+    w_FermeDossier();
+
+    // While another program has the dossier open, what looks stale may be its work under way.
+    place();
+    zip::FileLock autre(rep + "/Dossier.lck");
+    ASSERT_TRUE(autre.Try(zip::FileLock::Mode::Shared));
+    w_OuvreDossier(rep, true);
+    for (const QString& nom : nos)
+        EXPECT_TRUE(QFileInfo::exists(rep + '/' + nom)) << nom;
+}
+
+TEST_F(DossierTest, ASecondProgramOnTheDossierKeepsItsFilesLoose) {
+    const QString rep = Cree("Martin", "Jeanne");
+    const QString verrou = rep + "/Dossier.lck";
+    {
+        // Another program opening or closing the dossier holds the lock alone.
+        zip::FileLock autre(verrou);
+        ASSERT_TRUE(autre.Try(zip::FileLock::Mode::Exclusive));
+        try {
+            w_OuvreDossier(rep, true);
+            ADD_FAILURE() << "opened";
+        } catch (const base::Exception& e) {
+            EXPECT_TRUE(e.message().contains("dans un autre programme")) << e.message();
+        }
+        EXPECT_EQ(dmDossier, nullptr);
+    }
+
+    w_OuvreDossier(rep, true);
+    dmDossier->Prefs->CompComp = true;
+    {
+        // Another program has it open too: compression would pack its files away.
+        zip::FileLock autre(verrou);
+        ASSERT_TRUE(autre.Try(zip::FileLock::Mode::Shared));
+        EXPECT_FALSE(autre.Try(zip::FileLock::Mode::Exclusive));
+        w_FermeDossier();
+        ASSERT_EQ(boites_.size(), 1);
+        EXPECT_TRUE(boites_[0].texte.contains("il n'a pas été compressé")) << boites_[0].texte;
+        EXPECT_FALSE(QFile::exists(rep + "/Dossier.dcp"));
+        EXPECT_TRUE(QFile::exists(rep + "/Tables.db"));
+        EXPECT_EQ(Acces(rep).Lignes("Dossier", {"Comp"}), QList<QVariantList>({{0}}));
+        EXPECT_TRUE(autre.Try(zip::FileLock::Mode::Exclusive)); // the closed dossier let go of it
+    }
+    // The last one out takes the lock file away; alone, the close compresses.
+    EXPECT_FALSE(QFile::exists(verrou));
+    w_OuvreDossier(rep, true);
+    dmDossier->Prefs->CompComp = true;
+    w_FermeDossier();
+    EXPECT_TRUE(QFile::exists(rep + "/Dossier.dcp"));
+    EXPECT_EQ(Entrees(rep), QStringList({"Dossier.db", "Dossier.dcp"}));
+}
+
+TEST_F(DossierTest, ADamagedDossierLeftInUseIsNotOpened) {
+    const QString rep = Cree("Martin", "Jeanne");
+    Acces(rep).Modifie("Dossier", {{"Util", 1}});
+    {
+        // Rows written last fill the last pages, far from the list of tables at the start.
+        Acces acces(rep);
+        for (int code = 1; code <= 120; ++code)
+            acces.Ajoute("Rubrique",
+                         {{"Code", code}, {"Lib", QString(30, QChar(u'a' + code % 26))}, {"Categ", "D"}});
+    }
+    {
+        QFile tables(rep + "/Tables.db");
+        ASSERT_TRUE(tables.open(QIODevice::ReadWrite));
+        tables.seek(tables.size() - 2 * 4096);
+        tables.write(QByteArray(4096, '\x5A'));
+    }
+    const auto avant = Fichiers(rep);
+    try {
+        w_OuvreDossier(rep, true);
+        ADD_FAILURE() << "opened";
+    } catch (const base::Exception& e) {
+        EXPECT_TRUE(e.message().contains("endommagés")) << e.message();
+        EXPECT_TRUE(e.message().contains("Tables.db")) << e.message();
+        EXPECT_TRUE(e.message().contains("« Dossier > Réparer le dossier > Réparer les fichiers... »"))
+            << e.message();
+    }
+    EXPECT_EQ(dmDossier, nullptr);
+    EXPECT_EQ(Fichiers(rep), avant);
 }
 
 TEST_F(DossierTest, ListsDossierFolders) {

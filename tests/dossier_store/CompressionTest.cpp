@@ -162,6 +162,30 @@ TEST_F(CompressionTest, AFailureAtAnyPointOfCompressingLeavesTheFolderLooseAndWh
     }
 }
 
+TEST_F(CompressionTest, FilesThatCanNeitherBeDeletedNorPutBackStayInTheArchive) {
+    // The first deletion goes through, then a folder takes the deleted file's name: the next
+    // deletion is made to fail and the file cannot be extracted back over that folder.
+    int appel = 0;
+    DefinitCrochetCompression([&](const QString& nom) {
+        if (++appel == kPackes.size() + 1) {
+            QDir().mkdir(dossier + QLatin1Char('/') + nom);
+            throw base::Exception(QStringLiteral("injected"));
+        }
+    });
+    EXPECT_THROW(w_CompresseDossier(dossier, QStringLiteral("Dossier.dcp"), 6, true), base::Exception);
+    DefinitCrochetCompression({});
+
+    ASSERT_TRUE(QFileInfo::exists(Archive()));
+    const Fichiers contenu = Contenu(dossier);
+    zip::Unzipper archive(Archive());
+    for (auto it = kPackes.cbegin(); it != kPackes.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        if (contenu.value(it.key()) != it.value()) {
+            EXPECT_EQ(archive.Read(it.key()), it.value());
+        }
+    }
+}
+
 TEST_F(CompressionTest, AFailureAtAnyPointOfUncompressingKeepsTheArchiveAndTheFolderAsItWas) {
     w_CompresseDossier(dossier, QStringLiteral("Dossier.dcp"), 6, true);
     // A loose file that the archive replaces: it must come back when the uncompression fails.
@@ -233,12 +257,14 @@ TEST_F(CompressionTest, AnOpenTransactionOnTheFolderRefusesCompression) {
 }
 
 TEST_F(CompressionTest, TheExclusionListKeepsTheRecordAndIgnoresBlankLines) {
-    EXPECT_EQ(w_ExclusionsCompression(),
-              QStringList({QStringLiteral("Dossier.db"), QStringLiteral("Dossier.db-journal"),
-                           QStringLiteral("*.lck"), QStringLiteral("Garde.txt")}));
+    EXPECT_EQ(
+        w_ExclusionsCompression(),
+        QStringList({QStringLiteral("Dossier.db"), QStringLiteral("Dossier.db-journal"),
+                     QStringLiteral("Dossier.lck"), QStringLiteral("*.lck"), QStringLiteral("Garde.txt")}));
     QFile::remove(programme.filePath(QStringLiteral("Ledgora.xcp")));
     EXPECT_EQ(w_ExclusionsCompression(),
-              QStringList({QStringLiteral("Dossier.db"), QStringLiteral("Dossier.db-journal")}));
+              QStringList({QStringLiteral("Dossier.db"), QStringLiteral("Dossier.db-journal"),
+                           QStringLiteral("Dossier.lck")}));
     w_CompresseDossier(dossier, QStringLiteral("Dossier.dcp"), 6, true);
     EXPECT_FALSE(Entrees().contains(QStringLiteral("Dossier.db")));
     EXPECT_TRUE(Entrees().contains(QStringLiteral("Garde.txt")));

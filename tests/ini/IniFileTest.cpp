@@ -97,12 +97,31 @@ TEST_F(IniFileTest, ListsSectionsAndKeysInFileOrder) {
 TEST_F(IniFileTest, SavesAnUnchangedFileByteForByte) {
     for (const QByteArray& bytes :
          {kControlFile, QByteArray("[A]\nk=v"), QByteArray("\xEF\xBB\xBF[A]\nk=é\n"),
-          QByteArray("[A]\r\nk=\xE9\x80\r\n"), QByteArray()}) {
+          QByteArray("[A]\r\nk=\xE9\x80\r\n"), QByteArray("[A]\rk=v\r[B]\rx=1\r"), QByteArray()}) {
         SCOPED_TRACE(bytes.toStdString());
         const QString path = write(bytes);
         IniFile(path).UpdateFile();
         EXPECT_EQ(read(path), bytes);
     }
+}
+
+TEST_F(IniFileTest, ReadsEveryKindOfLineEndAndWritesBackTheFilesOwn) {
+    for (const QByteArray& fin : {QByteArray("\r"), QByteArray("\n"), QByteArray("\r\n")}) {
+        SCOPED_TRACE(fin.toStdString());
+        const QString path = write("[A]" + fin + "k=v" + fin + "[B]" + fin + "x=1" + fin);
+        {
+            IniFile ini(path);
+            EXPECT_EQ(ini.ReadSections(), QStringList({"A", "B"}));
+            EXPECT_EQ(ini.ReadString("A", "k", "?"), "v");
+            ini.WriteInteger("B", "y", 2);
+            ini.UpdateFile();
+        }
+        EXPECT_EQ(read(path), "[A]" + fin + "k=v" + fin + "[B]" + fin + "x=1" + fin + "y=2" + fin);
+    }
+    // Mixed line ends: each one ends a line.
+    const IniFile mixed(write("[A]\rk=v\r\n[B]\nx=1"));
+    EXPECT_EQ(mixed.ReadSectionValues("A"), QStringList{"k=v"});
+    EXPECT_EQ(mixed.ReadInteger("B", "x", 0), 1);
 }
 
 TEST_F(IniFileTest, WritesInPlaceAndKeepsTheRest) {

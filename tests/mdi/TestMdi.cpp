@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -184,6 +185,35 @@ private slots:
         QCOMPARE(livre->ProfilGrilles.CoulFond1, 0x123456);
         QCOMPARE(livre->grille->RowColor1(), QColor(0x56, 0x34, 0x12));
         QVERIFY(!livre->PremiereActivation);
+    }
+
+    // A placement that a damaged or foreign file holds still leaves the window wholly on the area.
+    void placementHorsZoneRamene() {
+        OuvreDossier();
+        const QRect zone(QPoint(0, 0), cadre_->zone->viewport()->size());
+        const QRect cas[] = {{std::numeric_limits<int>::min(), 20, 300, 200},
+                             {5000, 6000, 300, 200},
+                             {10, 20, 100000, -5},
+                             {-40, -50, 0, 0}};
+        for (const QRect& lue : cas) {
+            {
+                ini::IniFile ini(Bureau());
+                ini.WriteInteger(QStringLiteral("TfLivreCpte,12"), QStringLiteral("Left"), lue.x());
+                ini.WriteInteger(QStringLiteral("TfLivreCpte,12"), QStringLiteral("Top"), lue.y());
+                ini.WriteInteger(QStringLiteral("TfLivreCpte,12"), QStringLiteral("Width"), lue.width());
+                ini.WriteInteger(QStringLiteral("TfLivreCpte,12"), QStringLiteral("Height"), lue.height());
+                ini.UpdateFile();
+            }
+            auto* livre = Active(new TfLivreCpte(cadre_->zone, 12));
+            const QRect placee = livre->SousFenetre()->geometry();
+            QVERIFY2(zone.contains(placee) && placee.width() > 50 && placee.height() > 20,
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(placee.x())
+                                    .arg(placee.y())
+                                    .arg(placee.width())
+                                    .arg(placee.height())));
+            Ferme(livre);
+        }
     }
 
     // A window closed maximised keeps its last placement and makes the next windows open maximised.

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <sys/stat.h>
+
 namespace {
 
 using Files = QMap<QString, QByteArray>;
@@ -306,10 +309,26 @@ TEST_F(ZipTest, PackedFilesAreDeletedOnlyWhenEverythingSucceeds) {
     }
 }
 
+// The message of the exception the call throws, "" when none.
+QString ErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const base::Exception& error) {
+        return error.message();
+    }
+    return {};
+}
+
 TEST_F(ZipTest, ErrorsAreReported) {
     EXPECT_THROW(zip::Unzipper(Path(QStringLiteral("missing.zip"))), base::Exception);
     WriteFile(Path(QStringLiteral("not.zip")), "not an archive");
-    EXPECT_THROW(zip::Unzipper(Path(QStringLiteral("not.zip"))), base::Exception);
+    // The library's own texts are in English: the user reads French ones.
+    EXPECT_TRUE(ErrorOf([&] {
+                    zip::Unzipper(Path(QStringLiteral("not.zip")));
+                }).endsWith(QStringLiteral(" : ce n'est pas une archive")));
+    EXPECT_TRUE(ErrorOf([&] {
+                    zip::Unzipper(Path(QStringLiteral("missing.zip")));
+                }).contains(QStringLiteral("introuvable")));
 
     zip::Zipper zipper(Path(QStringLiteral("a.zip")));
     EXPECT_THROW(zipper.SetLevel(10), base::Exception);
@@ -321,6 +340,57 @@ TEST_F(ZipTest, ErrorsAreReported) {
     EXPECT_THROW(zip::Unzipper(archive).Read(QStringLiteral("b.txt")), base::Exception);
     EXPECT_THROW(zip::Unzipper(archive).Extract(Path(QStringLiteral("t")), {QStringLiteral("b.txt")}),
                  base::Exception);
+}
+
+// An archive of one entry stored with the given Unix mode (file type and permissions).
+void CraftEntryWithMode(const QString& path, const QString& name, const QByteArray& data, zip_uint32_t mode) {
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    zip_source_t* source = zip_source_buffer(archive, data.constData(), data.size(), 0);
+    const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), source, 0);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                               mode << 16),
+              0);
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+TEST_F(ZipTest, ExtractedFilesTakeTheUsersModeNeverTheStoredOne) {
+    const mode_t mask = ::umask(027);
+    const QString archive = Path(QStringLiteral("a.zip"));
+    CraftEntryWithMode(archive, QStringLiteral("Tables.db"), "data", S_IFREG | 04777);
+    const QString target = Path(QStringLiteral("target"));
+    zip::Unzipper(archive).Extract(target);
+    ::umask(mask);
+    struct stat status;
+    ASSERT_EQ(::stat(QFile::encodeName(target + QStringLiteral("/Tables.db")).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST_F(ZipTest, LinksAndSpecialFilesAreRefusedBeforeAnythingIsWritten) {
+    const QString archive = Path(QStringLiteral("a.zip"));
+    const QString target = Path(QStringLiteral("target"));
+    WriteFiles(target, {{QStringLiteral("Tables.db"), "previous"}});
+    for (const zip_uint32_t type : {S_IFLNK, S_IFIFO, S_IFCHR}) {
+        SCOPED_TRACE(type);
+        CraftEntryWithMode(archive, QStringLiteral("Tables.db"), "/etc/passwd", type | 0777);
+        EXPECT_THROW(zip::Unzipper(archive).Extract(target), base::Exception);
+        EXPECT_EQ(ReadFiles(target), Files({{QStringLiteral("Tables.db"), "previous"}}));
+    }
+}
+
+TEST_F(ZipTest, ExtractingStopsBeforeTheDiskFillsPastTheMargin) {
+    const QString archive = Path(QStringLiteral("a.zip"));
+    CraftArchive(archive, kDossier);
+    const QString target = Path(QStringLiteral("target"));
+    WriteFiles(target, {{QStringLiteral("Tables.db"), "previous"}});
+    zip::Unzipper unzipper(archive);
+    unzipper.SetFreeSpaceMargin(std::numeric_limits<qint64>::max() / 2);
+    EXPECT_TRUE(ErrorOf([&] { unzipper.Extract(target); }).startsWith(QStringLiteral("Place insuffisante")));
+    EXPECT_EQ(ReadFiles(target), Files({{QStringLiteral("Tables.db"), "previous"}}));
+    unzipper.SetFreeSpaceMargin(zip::Unzipper::kDefaultFreeSpaceMargin);
+    EXPECT_EQ(unzipper.Extract(target), kDossier.size());
 }
 
 } // namespace

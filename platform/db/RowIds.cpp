@@ -1,0 +1,347 @@
+#include "db/RowIds.h"
+
+#include "db/DatabaseImpl.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace db {
+namespace {
+
+// Pages farther than this from a loaded page are reached from the nearer end of the rows.
+constexpr int kPositionProbe = 4096;
+
+bool AnyNull(const QVariantList& values) {
+    return std::any_of(values.begin(), values.end(), [](const QVariant& v) { return !v.isValid(); });
+}
+
+} // namespace
+
+void RowIds::Reset(Database& database, const QString& table, const QString& condition,
+                   const QVariantList& params, const std::vector<Key>& keys) {
+    database_ = &database;
+    table_ = table;
+    condition_ = condition;
+    params_ = params;
+    keys_ = keys;
+    count_ = -1;
+    complete_ = false;
+    pages_.clear();
+    lastKeys_.clear();
+}
+
+void RowIds::Assign(std::vector<qint64> rowids) {
+    pages_.clear();
+    lastKeys_.clear();
+    count_ = static_cast<int>(rowids.size());
+    for (int first = 0; first < count_; first += kPageSize) {
+        const auto begin = rowids.begin() + first;
+        pages_[first / kPageSize] = Page(begin, begin + std::min(kPageSize, count_ - first));
+    }
+    complete_ = true;
+}
+
+bool RowIds::Has(int row) {
+    if (row < 0) {
+        return false;
+    }
+    if (count_ >= 0) {
+        return row < count_;
+    }
+    const Page& page = PageAt(row / kPageSize);
+    return row % kPageSize < static_cast<int>(page.size());
+}
+
+qint64 RowIds::At(int row) {
+    return PageAt(row / kPageSize).at(static_cast<std::size_t>(row % kPageSize));
+}
+
+int RowIds::Count() {
+    if (count_ < 0) {
+        count_ = CountWhere(QString(), {});
+    }
+    return count_;
+}
+
+const RowIds::Page& RowIds::PageAt(int index) {
+    const auto found = pages_.find(index);
+    if (found != pages_.end()) {
+        return found->second;
+    }
+    Page page;
+    const bool follows = lastKeys_.count(index - 1) != 0;
+    const int first = index * kPageSize;
+    if (!follows && count_ >= 0 && first >= count_ / 2) {
+        ReadBackward(index, page);
+    } else {
+        ReadForward(index, page);
+    }
+    if (page.empty() && follows && count_ < 0) {
+        count_ = first; // the page before was the last one
+    }
+    if (page.empty() && index > 0) {
+        static const Page none;
+        return none; // beyond the end, or past a page not read yet: the count is not known from it
+    }
+    if (count_ < 0 && static_cast<int>(page.size()) < kPageSize) {
+        count_ = first + static_cast<int>(page.size());
+    }
+    Page& stored = pages_[index];
+    stored = std::move(page);
+    complete_ = count_ >= 0 && static_cast<int>(pages_.size()) == (count_ + kPageSize - 1) / kPageSize;
+    return stored;
+}
+
+QString RowIds::Where(const QString& extra) const {
+    QStringList parts;
+    if (!condition_.isEmpty()) {
+        parts << u'(' + condition_ + u')';
+    }
+    if (!extra.isEmpty()) {
+        parts << u'(' + extra + u')';
+    }
+    return parts.isEmpty() ? QString() : QLatin1String(" WHERE ") + parts.join(QLatin1String(" AND "));
+}
+
+QString RowIds::OrderBy(bool reversed) const {
+    QStringList parts;
+    for (const Key& key : keys_) {
+        parts << key.expression + (key.descending != reversed ? QLatin1String(" DESC") : QLatin1String(""));
+    }
+    parts << (reversed ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+    return QLatin1String(" ORDER BY ") + parts.join(u',');
+}
+
+QString RowIds::KeyColumns() const {
+    QString columns = QStringLiteral("rowid");
+    for (const Key& key : keys_) {
+        columns += u',' + key.expression;
+    }
+    return columns;
+}
+
+// A page after a loaded one starts after that one's last key: one seek in the index when the
+// order is ascending and the key has no Null (a row value compares as the order does then).
+void RowIds::ReadForward(int index, Page& page) {
+    Database::Impl& d = database_->impl();
+    QVariantList params = params_;
+    QString continuation;
+    QString offset;
+    const auto last = lastKeys_.find(index - 1);
+    const bool ascending =
+        std::none_of(keys_.begin(), keys_.end(), [](const Key& key) { return key.descending; });
+    if (last != lastKeys_.end() && ascending && !AnyNull(last->second)) {
+        QStringList columns;
+        QStringList marks;
+        for (int i = 0; i < static_cast<int>(keys_.size()); ++i) {
+            columns << keys_[static_cast<std::size_t>(i)].expression;
+            marks << QStringLiteral("?");
+        }
+        columns << QStringLiteral("rowid");
+        marks << QStringLiteral("?");
+        continuation = QStringLiteral("(%1) > (%2)").arg(columns.join(u','), marks.join(u','));
+        params << last->second;
+    } else {
+        offset = QStringLiteral(" OFFSET %1").arg(index * kPageSize);
+    }
+    sql::Statement statement(d.Cached(QStringLiteral("SELECT %1 FROM %2%3%4 LIMIT %5%6")
+                                          .arg(KeyColumns(), table_, Where(continuation), OrderBy(false))
+                                          .arg(kPageSize)
+                                          .arg(offset)));
+    statement.BindAll(params);
+    QVariantList key;
+    while (statement.Step()) {
+        page.push_back(statement.Int64(0));
+        key.clear();
+        for (int i = 1; i <= static_cast<int>(keys_.size()); ++i) {
+            key << statement.Value(i);
+        }
+    }
+    if (static_cast<int>(page.size()) == kPageSize) {
+        key << page.back();
+        lastKeys_[index] = key;
+    }
+}
+
+// A page in the second half of the rows, read from the end.
+void RowIds::ReadBackward(int index, Page& page) {
+    Database::Impl& d = database_->impl();
+    const int first = index * kPageSize;
+    const int size = std::min(kPageSize, count_ - first);
+    if (size <= 0) {
+        return;
+    }
+    sql::Statement statement(d.Cached(QStringLiteral("SELECT rowid FROM %1%2%3 LIMIT ? OFFSET ?")
+                                          .arg(table_, Where(QString()), OrderBy(true))));
+    statement.BindAll(params_);
+    statement.Bind(static_cast<int>(params_.size()) + 1, size);
+    statement.Bind(static_cast<int>(params_.size()) + 2, count_ - first - size);
+    while (statement.Step()) {
+        page.push_back(statement.Int64(0));
+    }
+    std::reverse(page.begin(), page.end());
+}
+
+int RowIds::CountWhere(const QString& extra, const QVariantList& params, int limit) {
+    Database::Impl& d = database_->impl();
+    const QString from = table_ + Where(extra);
+    const QString text =
+        limit < 0 ? QStringLiteral("SELECT count(*) FROM %1").arg(from)
+                  : QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2)").arg(from).arg(limit);
+    sql::Statement statement(d.Cached(text));
+    statement.BindAll(params_ + params);
+    statement.Step();
+    return static_cast<int>(statement.Int64(0));
+}
+
+QVariantList RowIds::KeyOf(qint64 rowid, bool* kept) {
+    Database::Impl& d = database_->impl();
+    sql::Statement statement(d.Cached(
+        QStringLiteral("SELECT %1 FROM %2%3").arg(KeyColumns(), table_, Where(QStringLiteral("rowid=?")))));
+    statement.BindAll(params_);
+    statement.Bind(static_cast<int>(params_.size()) + 1, rowid);
+    QVariantList key;
+    *kept = statement.Step();
+    if (*kept) {
+        for (int i = 1; i <= static_cast<int>(keys_.size()); ++i) {
+            key << statement.Value(i);
+        }
+    }
+    return key;
+}
+
+// The rows after (or before) a key in cursor order, as terms of an equal prefix then one key that
+// differs, so that each term is a seek in the index: strictly beyond the row `rowid` when given,
+// else beyond the first key.size() keys or equal on them. Null comes first in an ascending key
+// and last in a descending one.
+QString RowIds::Beyond(const QVariantList& key, std::optional<qint64> rowid, bool after,
+                       QVariantList& params) const {
+    QStringList terms;
+    QStringList prefix;
+    QVariantList prefixParams;
+    const auto addTerm = [&](const QString& last, const QVariant& value) {
+        QStringList parts = prefix;
+        if (!last.isEmpty()) {
+            parts << last;
+        }
+        terms << u'(' + parts.join(QLatin1String(" AND ")) + u')';
+        params << prefixParams;
+        if (value.isValid()) {
+            params << value;
+        }
+    };
+    for (int i = 0; i < key.size(); ++i) {
+        const Key& part = keys_[static_cast<std::size_t>(i)];
+        const QVariant& value = key.at(i);
+        const bool later = after != part.descending; // towards larger values
+        if (!value.isValid()) {
+            if (later) {
+                addTerm(part.expression + QLatin1String(" IS NOT NULL"), QVariant());
+            }
+            prefix << part.expression + QLatin1String(" IS NULL");
+            continue;
+        }
+        addTerm(part.expression + (later ? QLatin1String(" > ?") : QLatin1String(" < ?")), value);
+        if (!later) {
+            addTerm(part.expression + QLatin1String(" IS NULL"), QVariant());
+        }
+        prefix << part.expression + QLatin1String(" = ?");
+        prefixParams << value;
+    }
+    if (rowid) {
+        addTerm(after ? QStringLiteral("rowid > ?") : QStringLiteral("rowid < ?"), *rowid);
+    } else if (!prefix.isEmpty()) {
+        addTerm(QString(), QVariant());
+    }
+    return terms.join(QLatin1String(" OR "));
+}
+
+int RowIds::Find(qint64 rowid) {
+    for (const auto& [index, page] : pages_) {
+        const auto found = std::find(page.begin(), page.end(), rowid);
+        if (found != page.end()) {
+            return index * kPageSize + static_cast<int>(found - page.begin());
+        }
+    }
+    if (complete_) {
+        return -1;
+    }
+    bool kept = false;
+    const QVariantList key = KeyOf(rowid, &kept);
+    if (!kept) {
+        return -1;
+    }
+    // Counted from the nearer end: the rows after it when they are few, else the rows before it.
+    QVariantList params;
+    const QString later = Beyond(key, rowid, true, params);
+    const int after = CountWhere(later, params, kPositionProbe);
+    if (after < kPositionProbe) {
+        return Count() - 1 - after;
+    }
+    params.clear();
+    const QString earlier = Beyond(key, rowid, false, params);
+    return CountWhere(earlier, params);
+}
+
+int RowIds::FirstWhere(const QString& condition, const QVariantList& params) {
+    Database::Impl& d = database_->impl();
+    sql::Statement statement(d.Cached(
+        QStringLiteral("SELECT rowid FROM %1%2%3 LIMIT 1").arg(table_, Where(condition), OrderBy(false))));
+    statement.BindAll(params_ + params);
+    if (!statement.Step()) {
+        return -1;
+    }
+    const qint64 rowid = statement.Int64(0);
+    statement.Run();
+    return Find(rowid);
+}
+
+int RowIds::LowerBound(const QVariantList& values) {
+    // One seek when the keys ascend and no value is Null (a row value then compares as the order).
+    const bool ascending = std::none_of(keys_.begin(), keys_.begin() + values.size(),
+                                        [](const Key& key) { return key.descending; });
+    QString condition;
+    QVariantList params;
+    if (ascending && !AnyNull(values)) {
+        QStringList columns;
+        QStringList marks;
+        for (int i = 0; i < values.size(); ++i) {
+            columns << keys_[static_cast<std::size_t>(i)].expression;
+            marks << QStringLiteral("?");
+        }
+        condition = QStringLiteral("(%1) >= (%2)").arg(columns.join(u','), marks.join(u','));
+        params = values;
+    } else {
+        condition = Beyond(values, std::nullopt, true, params);
+    }
+    const int row = FirstWhere(condition, params);
+    return row < 0 ? Count() : row;
+}
+
+void RowIds::Erase(int row) {
+    if (complete_) {
+        std::vector<qint64> rowids;
+        rowids.reserve(static_cast<std::size_t>(count_));
+        for (int i = 0; i < count_; ++i) {
+            if (i != row) {
+                rowids.push_back(At(i));
+            }
+        }
+        Assign(std::move(rowids));
+        return;
+    }
+    if (count_ >= 0) {
+        --count_;
+    }
+    for (auto it = pages_.begin(); it != pages_.end();) {
+        if (it->first >= row / kPageSize) {
+            lastKeys_.erase(it->first);
+            it = pages_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace db

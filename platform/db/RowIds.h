@@ -1,0 +1,74 @@
+#pragma once
+
+// The row ids of a table cursor, read lazily (not part of the dataset layer's interface).
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace db {
+
+class Database;
+
+// The rowids of the rows of one table that a condition keeps, in the order of a list of keys
+// (then rowid), numbered 0..Count()-1. Nothing is read until asked: a row is read with its page of
+// kPageSize rows, a page after a loaded one continues from that one's last key, any other page is
+// reached from the nearer end; Count() is one query. No statement stays open between calls.
+class RowIds {
+public:
+    struct Key {
+        QString expression; // the column, with its collation when it has its own
+        bool descending = false;
+    };
+
+    static constexpr int kPageSize = 512;
+
+    // Forgets every row: the next call reads from the table again.
+    void Reset(Database& database, const QString& table, const QString& condition, const QVariantList& params,
+               const std::vector<Key>& keys);
+    // Every row at once (a cursor that filters by a handler).
+    void Assign(std::vector<qint64> rowids);
+
+    bool Has(int row);
+    qint64 At(int row); // row must exist (Has)
+    int Count();
+    // The row of a rowid; -1 when the condition does not keep it.
+    int Find(qint64 rowid);
+    // The first row (in order) that also meets the condition; -1 when none does.
+    int FirstWhere(const QString& condition, const QVariantList& params);
+    // The row of the first row whose first keys are not before the values; Count() when none.
+    int LowerBound(const QVariantList& values);
+    // The row was deleted by its cursor: the rows after it move up.
+    void Erase(int row);
+
+private:
+    using Page = std::vector<qint64>;
+
+    const Page& PageAt(int index);
+    void ReadForward(int index, Page& page);
+    void ReadBackward(int index, Page& page);
+    QString Where(const QString& extra) const;
+    QString OrderBy(bool reversed) const;
+    QString KeyColumns() const;
+    QString Beyond(const QVariantList& key, std::optional<qint64> rowid, bool after,
+                   QVariantList& params) const;
+    int CountWhere(const QString& extra, const QVariantList& params, int limit = -1);
+    QVariantList KeyOf(qint64 rowid, bool* kept);
+
+    Database* database_ = nullptr;
+    QString table_;
+    QString condition_;
+    QVariantList params_;
+    std::vector<Key> keys_;
+    int count_ = -1;
+    bool complete_ = false; // every row is in pages_
+    std::unordered_map<int, Page> pages_;
+    // The key of the last row of the page it belongs to, to continue from there.
+    std::unordered_map<int, QVariantList> lastKeys_;
+};
+
+} // namespace db
