@@ -1,6 +1,8 @@
 #include "GestCpte.h"
 
 #include "LdgrRes.h"
+#include "Voisins.h"
+
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
@@ -121,6 +123,16 @@ void TfGestCpte::ActualiseFenetre() {
         return;
     ChargeFormats();
     tCpte.Refresh();
+}
+
+void TfGestCpte::MenuEditionNouvOper() {
+    if (const auto& saisie = FenetresVoisines().NouvOper)
+        saisie(FenetrePrincipale(), tCpte.IsEmpty() ? 0 : tCpteCode->AsInteger());
+}
+
+void TfGestCpte::MenuEditionVirement() {
+    if (const auto& saisie = FenetresVoisines().NouvVirement)
+        saisie(FenetrePrincipale(), tCpte.IsEmpty() ? 0 : tCpteCode->AsInteger());
 }
 
 void TfGestCpte::FormDestroy() {

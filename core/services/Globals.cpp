@@ -18,6 +18,11 @@ QString& nomDistribution() {
     return nom;
 }
 
+QString& titreApplication() {
+    static QString titre;
+    return titre;
+}
+
 QString& repDossiers() {
     static QString rep;
     return rep;
@@ -58,6 +63,13 @@ void DefinitNomApplication(const QString& nom) {
 }
 void DefinitNomDistribution(const QString& nom) {
     nomDistribution() = nom;
+}
+
+const QString& TitreApplication() {
+    return titreApplication();
+}
+void DefinitTitreApplication(const QString& titre) {
+    titreApplication() = titre;
 }
 
 const QString& RepDossiers() {

@@ -15,6 +15,12 @@ const QString& NomDistribution();
 void DefinitNomApplication(const QString& nom);
 void DefinitNomDistribution(const QString& nom);
 
+// The application's title: the start-up title until the main window is shown, then NomApplication.
+// It is the program's own value, never Qt's application display name, which the desktop would add
+// to every window's title.
+const QString& TitreApplication();
+void DefinitTitreApplication(const QString& titre);
+
 // The dossiers root folder, set when the main window is shown; empty before.
 const QString& RepDossiers();
 void DefinitRepDossiers(const QString& rep);

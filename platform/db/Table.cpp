@@ -41,6 +41,8 @@ struct Table::Cursor {
         int column;
         QString collation; // "" = the column's own
         bool descending;
+        bool unique; // of a unique index: the rowid need not order rows of one key
+        bool operator==(const KeyPart&) const = default;
     };
 
     Database* database = nullptr;
@@ -416,18 +418,24 @@ struct Table::Cursor {
         for (const KeyPart& part : order) {
             keys.push_back({KeyExpression(part), part.descending});
         }
-        ids.Reset(*database, location.Qualified(), conditions, params, keys);
+        ids.Reset(*database, location.Qualified(), conditions, params, keys, OrderUnique());
         handlerFiltered = false;
     }
 
+    // The order as SQL: the keys, then the rowid unless the keys are unique (so that SQLite walks
+    // a unique index without sorting).
     QString OrderClause() const {
         QStringList parts;
         for (const KeyPart& part : order) {
             parts << KeyExpression(part) + (part.descending ? QLatin1String(" DESC") : QLatin1String(""));
         }
-        parts << QStringLiteral("rowid");
+        if (!OrderUnique()) {
+            parts << QStringLiteral("rowid");
+        }
         return parts.join(u',');
     }
+
+    bool OrderUnique() const { return !order.empty() && order.front().unique; }
 
     QVariantList RowKey(qint64 rowid) const {
         sql::Statement statement(d->Cached(keySql));
@@ -597,7 +605,7 @@ static std::vector<Table::Cursor::KeyPart> ChooseOrder(const Table::Cursor& curs
         }
         order.push_back({column,
                          chosen && chosen->caseInsensitive ? QStringLiteral("FRENCH_NOCASE") : QString(),
-                         chosen && chosen->descending});
+                         chosen && chosen->descending, chosen && (chosen->primary || chosen->unique)});
     }
     return order;
 }
@@ -803,11 +811,7 @@ void Table::ApplyOrder(const QString& indexName, const QString& fieldNames) {
     Post();
     Cursor& c = *cursor_;
     std::vector<Cursor::KeyPart> order = ChooseOrder(c, tableName_, indexName, fieldNames);
-    const bool sameOrder = std::equal(order.begin(), order.end(), c.order.begin(), c.order.end(),
-                                      [](const Cursor::KeyPart& a, const Cursor::KeyPart& b) {
-                                          return a.column == b.column && a.collation == b.collation &&
-                                                 a.descending == b.descending;
-                                      });
+    const bool sameOrder = order == c.order;
     indexName_ = indexName;
     indexFieldNames_ = fieldNames;
     if (sameOrder && !c.ranged) {

@@ -1,7 +1,11 @@
 #include "Parties.h"
 
 #include "EnregistreComptes.h"
+#include "Listes.h"
+#include "Saisie.h"
 
 void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreComptes(registre);
+    EnregistreSaisie(registre);
+    EnregistreListes(registre);
 }

@@ -5,6 +5,7 @@
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
 #include "ui/SingleInstance.h"
+#include "ui/Translations.h"
 #include "ui/UserMessage.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ QVector<TDevise> ChargeDevises() {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     InstalleUtilisateurFenetres();
-    // Qt's own French texts, once platform/ui has them: ui::InstallQtTranslations(application);
+    ui::InstallQtTranslations(application);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ZVQ Devizo"));
     ui::SingleInstance instance{QStringLiteral("Devizo200_MainFrame")};
     if (instance.notifyRunningInstance())

@@ -3,13 +3,14 @@
 #include "base/Errors.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     InstalleUtilisateurFenetres();
-    // Qt's own French texts, once platform/ui has them: ui::InstallQtTranslations(application);
+    ui::InstallQtTranslations(application);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Outil de maintenance des dossiers"));
     try {
         TForm1 fenetre;
