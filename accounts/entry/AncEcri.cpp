@@ -120,10 +120,11 @@ QLabel* Etiquette(QWidget* parent, const QString& texte, QWidget* buddy) {
 }
 
 // The account code of a combo's text among the bank accounts (label, else abbreviation).
-int CodeCompteListe(const QComboBox* Combo, const QString& Routine, int Etape) {
+int CodeCompteListe(const QComboBox* Combo, const QString& Routine, int Etape, bool& Verrouille) {
     const QString texte = Combo->currentText().trimmed();
     if (!w_RechCpteAbrevLib(texte, 1))
         ErreurInterneAbort(kModule, Routine, Etape, kCompteLibNonTrouve, {texte});
+    Verrouille = dmCompte->tCpte.Verrouille->AsInteger() >= 1;
     return dmCompte->tCpte.Code->AsInteger();
 }
 
@@ -458,7 +459,10 @@ QString TfAncEcri::LibCompte(int Code, int Etape, bool& Verrouille) const {
     return dmCompte->tCpte.Lib->AsString();
 }
 
-void TfAncEcri::afficheDebit(int Etape, bool& Verrouille) {
+// The debit account shown, first that applies; returns its currency when the account was found
+// (empty for the first account of the list, or none).
+QString TfAncEcri::afficheDebit(bool& Verrouille) {
+    int Etape = 0;
     int code = 0;
     if (Ecri->Type == QLatin1String("V") && Ecri->CpteD >= 1) {
         code = Ecri->CpteD;
@@ -474,10 +478,12 @@ void TfAncEcri::afficheDebit(int Etape, bool& Verrouille) {
         Etape = 60;
     }
     Verrouille = false;
-    if (code >= 1)
+    if (code >= 1) {
         cbCpteDeb->setEditText(LibCompte(code, Etape, Verrouille));
-    else
-        cbCpteDeb->setEditText(cbCpteDeb->count() > 0 ? cbCpteDeb->itemText(0) : QString());
+        return dmCompte->tCpte.Devise->AsString();
+    }
+    cbCpteDeb->setEditText(cbCpteDeb->count() > 0 ? cbCpteDeb->itemText(0) : QString());
+    return {};
 }
 
 void TfAncEcri::AfficheEcri(bool /*Garde*/) {
@@ -492,9 +498,11 @@ void TfAncEcri::AfficheEcri(bool /*Garde*/) {
     }
     pcEcriChange();
 
-    afficheDebit(0, cpteDebVerrouille_);
+    const QString deviseCompte = afficheDebit(cpteDebVerrouille_);
     if (Ecri->Devise.isEmpty()) {
-        if (w_RechCpteAbrevLib(cbCpteDeb->currentText().trimmed(), 1))
+        if (!deviseCompte.isEmpty())
+            Ecri->Devise = deviseCompte;
+        else if (w_RechCpteAbrevLib(cbCpteDeb->currentText().trimmed(), 1))
             Ecri->Devise = dmCompte->tCpte.Devise->AsString();
         else
             Ecri->Devise = w_DeviseDossier();
@@ -575,11 +583,14 @@ void TfAncEcri::AfficheVentilation() {
 }
 
 void TfAncEcri::RecupereEcri() {
-    Ecri->Cpte =
-        CodeCompteListe(cbCpteDeb, QStringLiteral("TfAncEcri.RecupereEcri (w_RechCpteAbrevLib) Deb"), 40);
+    Ecri->Cpte = CodeCompteListe(cbCpteDeb, QStringLiteral("TfAncEcri.RecupereEcri (w_RechCpteAbrevLib) Deb"),
+                                 40, debitLuVerrouille_);
     Ecri->CpteD = Ecri->Cpte;
-    Ecri->CpteC =
-        CodeCompteListe(cbCpteCred, QStringLiteral("TfAncEcri.RecupereEcri (w_RechCpteAbrevLib) Cred"), 50);
+    // The credit account of a transfer (a normal operation's save does not read it).
+    if (PageVirement())
+        Ecri->CpteC =
+            CodeCompteListe(cbCpteCred, QStringLiteral("TfAncEcri.RecupereEcri (w_RechCpteAbrevLib) Cred"),
+                            50, creditLuVerrouille_);
     const QString devise = cbDvse->currentText().trimmed();
     if (!w_RechDvseAbrevLib(devise))
         ErreurInterneAbort(kModule, QStringLiteral("TfAncEcri.RecupereEcri (w_RechDvseAbrevLib)"), 60,
@@ -642,9 +653,9 @@ void TfAncEcri::ControleSaisie() {
     const QString verrouille =
         QStringLiteral("Le compte '%1' est verrouillé. Un compte ne peut pas être utilisé "
                        "tant qu'il est verrouillé.");
-    if (w_CpteVerrouille(Ecri->CpteD))
+    if (debitLuVerrouille_)
         Refuse(cbCpteDeb, verrouille.arg(cbCpteDeb->currentText()));
-    if (PageVirement() && w_CpteVerrouille(Ecri->CpteC))
+    if (PageVirement() && creditLuVerrouille_)
         Refuse(cbCpteCred, verrouille.arg(cbCpteCred->currentText()));
     if (PageVirement() && NouvelleOperation() && Ecri->CpteD == Ecri->CpteC)
         Refuse(cbCpteCred, QStringLiteral("Le compte à créditer doit être différent du compte à débiter."));

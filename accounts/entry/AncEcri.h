@@ -169,11 +169,14 @@ private:
     void montantTape(TKlevNumericEdit* Champ);
     void montreDepuis(TEcri& Source);
     int ordreTab(const QWidget* Champ) const;
-    void afficheDebit(int Etape, bool& Verrouille);
+    QString afficheDebit(bool& Verrouille);
     void verrouille(bool Debit);
     void mcCalendrierClick();
 
     bool affiche_ = false;
     bool cpteDebVerrouille_ = false;
     bool cpteCredVerrouille_ = false;
+    // Whether the accounts read back by RecupereEcri are locked.
+    bool debitLuVerrouille_ = false;
+    bool creditLuVerrouille_ = false;
 };

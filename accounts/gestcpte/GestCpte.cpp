@@ -6,6 +6,7 @@
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
+#include "ecri/Codes.h"
 #include "grid/KlevDBGrid.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
@@ -70,7 +71,7 @@ TKlevDBGrid* TfGestCpte::GetGrille(int) const {
 
 void TfGestCpte::FiltreComptes() {
     tCpte.Close();
-    QString filtre = QStringLiteral("Type = 'B'");
+    QString filtre = QStringLiteral("Type = '%1'").arg(kCompteBanque);
     if (dmDossier && dmDossier->Prefs && !dmDossier->Prefs->GestCptesAffCptesVerr)
         filtre += QStringLiteral(" and Verrouille = 0");
     tCpte.SetFilter(filtre);

@@ -125,99 +125,90 @@ void BM_OpenDossier(benchmark::State& state) {
         });
 }
 
-void BM_OpenEcriCursor(benchmark::State& state) {
+// Ours: a cursor on Ecri (limited by `filter` when given) opened to its first record; bare: the
+// statement of the same rows stepped once.
+void FirstRow(benchmark::State& state, const char* work, const QString& filter, const char* bareSql) {
     const QString folder = Dossier(state);
     Bare bare(LayerHandle(folder));
     bench::Compare(
-        state, "unfiltered Ecri cursor", 3.0,
+        state, work, 3.0,
         [&] {
             const auto start = Clock::now();
             db::Table t;
+            if (!filter.isEmpty()) {
+                t.SetFilter(filter);
+                t.SetFiltered(true);
+            }
             OpenTable(t, folder, "Ecri");
             benchmark::DoNotOptimize(ReadFields(t));
             return Seconds(start);
         },
         [&] {
             const auto start = Clock::now();
-            benchmark::DoNotOptimize(bare.Rows("SELECT * FROM Ecri ORDER BY Code"));
+            benchmark::DoNotOptimize(bare.Rows(bareSql));
             return Seconds(start);
         });
     db::Session::instance().CloseDatabase(folder);
 }
 
+void BM_OpenEcriCursor(benchmark::State& state) {
+    FirstRow(state, "unfiltered Ecri cursor", QString(), "SELECT * FROM Ecri ORDER BY Code");
+}
+
 void BM_FilteredCursorFirstRow(benchmark::State& state) {
+    FirstRow(state, "one account to its first row", "Cpte = 3",
+             "SELECT * FROM Ecri WHERE Cpte = 3 ORDER BY Code");
+}
+
+// Ours: `move` on an open cursor on Ecri, then its record and number read; bare: the statement of
+// the row it reaches stepped once.
+template <class Move>
+void MoveOnCursor(benchmark::State& state, const char* work, Move&& move, const char* bareSql,
+                  const QString& text = QString()) {
     const QString folder = Dossier(state);
     Bare bare(LayerHandle(folder));
     bench::Compare(
-        state, "one account to its first row", 3.0,
+        state, work, 3.0,
         [&] {
-            const auto start = Clock::now();
             db::Table t;
-            t.SetFilter("Cpte = 3");
-            t.SetFiltered(true);
             OpenTable(t, folder, "Ecri");
-            benchmark::DoNotOptimize(ReadFields(t));
+            const auto start = Clock::now();
+            move(t);
+            benchmark::DoNotOptimize(ReadFields(t) + t.RecNo());
             return Seconds(start);
         },
         [&] {
             const auto start = Clock::now();
-            benchmark::DoNotOptimize(bare.Rows("SELECT * FROM Ecri WHERE Cpte = 3 ORDER BY Code"));
+            benchmark::DoNotOptimize(bare.Rows(bareSql, 1, text));
             return Seconds(start);
         });
     db::Session::instance().CloseDatabase(folder);
 }
 
 void BM_LastRow(benchmark::State& state) {
-    const QString folder = Dossier(state);
-    Bare bare(LayerHandle(folder));
-    bench::Compare(
-        state, "jump to the last row", 3.0,
-        [&] {
-            db::Table t;
-            OpenTable(t, folder, "Ecri");
-            const auto start = Clock::now();
-            t.Last();
-            benchmark::DoNotOptimize(ReadFields(t) + t.RecNo());
-            return Seconds(start);
-        },
-        [&] {
-            const auto start = Clock::now();
-            benchmark::DoNotOptimize(bare.Rows("SELECT * FROM Ecri ORDER BY Code DESC"));
-            return Seconds(start);
-        });
-    db::Session::instance().CloseDatabase(folder);
+    MoveOnCursor(
+        state, "jump to the last row", [](db::Table& t) { t.Last(); },
+        "SELECT * FROM Ecri ORDER BY Code DESC");
 }
 
 // A payee that one operation in 500 has, from the first row.
 void BM_LocatePayee(benchmark::State& state) {
-    const QString folder = Dossier(state);
-    Bare bare(LayerHandle(folder));
     const QString payee = QStringLiteral("Tiers numéro 250");
-    bench::Compare(
-        state, "Locate on payee (1 in 500)", 3.0,
-        [&] {
-            db::Table t;
-            OpenTable(t, folder, "Ecri");
-            const auto start = Clock::now();
+    MoveOnCursor(
+        state, "Locate on payee (1 in 500)",
+        [&](db::Table& t) {
             if (!t.Locate("Tiers", {payee}))
                 throw std::runtime_error("payee not found");
-            benchmark::DoNotOptimize(ReadFields(t) + t.RecNo());
-            return Seconds(start);
         },
-        [&] {
-            const auto start = Clock::now();
-            benchmark::DoNotOptimize(
-                bare.Rows("SELECT * FROM Ecri WHERE Tiers = ?1 ORDER BY Code", 1, payee));
-            return Seconds(start);
-        });
-    db::Session::instance().CloseDatabase(folder);
+        "SELECT * FROM Ecri WHERE Tiers = ?1 ORDER BY Code", payee);
 }
 
-double ResidentMegabytes() {
+// The process's peak resident memory so far (the dossiers are generated in this process too).
+double PeakMegabytes() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
+        if (line.rfind("VmHWM:", 0) == 0)
             return std::stod(line.substr(6)) / 1024;
     }
     return 0;
@@ -268,7 +259,7 @@ void BM_GridFirst50Rows(benchmark::State& state) {
             sqlite3_finalize(s);
             return Seconds(start);
         });
-    state.counters["rss_MB"] = ResidentMegabytes();
+    state.counters["peak_MB"] = PeakMegabytes();
     db::Session::instance().CloseDatabase(folder);
 }
 

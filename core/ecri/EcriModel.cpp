@@ -4,6 +4,7 @@
 #include "data/DmEcri.h"
 #include "data/DmModele.h"
 #include "data/OutilsLib.h"
+#include "ecri/Codes.h"
 #include "services/Dates.h"
 #include "services/MsgDlg.h"
 
@@ -27,10 +28,10 @@ TEcriModel::TEcriModel(int Code) : TEcri(SansChargement{}) {
 void TEcriModel::Initialise() {
     TEcri::Initialise();
     Dt = Aujourdhui();
-    Genre = QStringLiteral("M");
-    Type = QStringLiteral("N");
+    Genre = kGenreModele;
+    Type = kTypeNormal;
     Etat.clear();
-    Sens = QStringLiteral("D");
+    Sens = kSensDebit;
     Modele = 0;
     Lib.clear();
     Abrev.clear();

@@ -117,11 +117,12 @@ struct Table::Cursor {
         streamSql.clear();
     }
 
-    // The walk's statement for the cursor's current order, range and filter; false when it does
-    // not prepare (the page reads then report what is wrong).
-    bool StartStream() {
+    // The walk's statement for the cursor's current order, range and filter, from row `first`;
+    // false when it does not prepare (the page reads then report what is wrong).
+    bool StartStream(int first) {
         QVariantList params;
-        const QString text = OrderedSelect(QStringLiteral("rowid,") + columnsSql, params);
+        const QString text = OrderedSelect(QStringLiteral("rowid,") + columnsSql, params) +
+                             QLatin1String(" LIMIT -1 OFFSET ?");
         if (!stream || text != streamSql) {
             FinalizeStream();
             const QByteArray utf8 = text.toUtf8();
@@ -132,10 +133,12 @@ struct Table::Cursor {
             }
             streamSql = text;
         }
+        params << first;
         for (int i = 0; i < params.size(); ++i) {
             sql::Bind(stream, i + 1, params.at(i));
         }
         streaming = true;
+        streamRow = first - 1;
         streamStamp = Now();
         return true;
     }
@@ -158,7 +161,9 @@ struct Table::Cursor {
             EndStream();
         }
         if (!streaming) {
-            if (row != 0 || !streamAllowed || !StartStream()) {
+            // A walk that goes on past its first page of records: one statement steps along the
+            // rest (the first page alone never makes SQLite sort a whole filtered table).
+            if (row == 0 || row != lastRow + 1 || PageHolds(row) || !streamAllowed || !StartStream(row)) {
                 return false;
             }
         }

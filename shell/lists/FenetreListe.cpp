@@ -41,6 +41,7 @@ TfListeFiche::TfListeFiche(QWidget* parent, bool ModeChoix, const QString& Titre
     corps_->addWidget(Grille, 1);
     pDetail = new QWidget(this);
     pDetail->setObjectName(QStringLiteral("pDetail"));
+    pDetail->setMinimumWidth(400);
     new QVBoxLayout(pDetail);
     pDetail->layout()->setContentsMargins(0, 0, 0, 0);
     corps_->addWidget(pDetail, 2);
@@ -82,7 +83,7 @@ void TfListeFiche::Protege(const std::function<void()>& action) {
 }
 
 void TfListeFiche::LieTable(db::DataSet& Table, const QString& NomGrille, const QString& ChampGrille,
-                            QWidget* ControleLibelle) {
+                            QWidget* ControleLibelle, const QString& TitreGrille) {
     controleLibelle_ = ControleLibelle;
     if (NomGrille.isEmpty()) {
         delete std::exchange(Grille, nullptr);
@@ -90,7 +91,7 @@ void TfListeFiche::LieTable(db::DataSet& Table, const QString& NomGrille, const 
         Grille->setObjectName(NomGrille);
         Grille->setAccessibleName(windowTitle());
         Grille->SetDataSet(&Table);
-        Grille->AddColumn(ChampGrille, QString(), 200);
+        Grille->AddColumn(ChampGrille, TitreGrille, 200);
     }
     dsFiche.SetDataSet(&Table);
     regle_ = std::make_unique<TRegleFiche>(*this, Table);

@@ -67,7 +67,7 @@ protected:
     // to the table, makes the rule and connects the buttons. ControleLibelle is the label's control
     // (focused by the rule).
     void LieTable(db::DataSet& Table, const QString& NomGrille, const QString& ChampGrille,
-                  QWidget* ControleLibelle);
+                  QWidget* ControleLibelle, const QString& TitreGrille = QString());
     // Entering the view, by the keyboard or by a click, first asks the pending-change question.
     void SurveilleListe(QAbstractItemView* vue);
     // A page of pcDetail (made on first use), with its layout.

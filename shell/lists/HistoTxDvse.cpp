@@ -59,9 +59,6 @@ TfHistoTxDvse::TfHistoTxDvse(QWidget* parent) : TfAncModale(parent) {
     sdbgChangedv->SetOptions(TKlevDBGrid::dgTitles | TKlevDBGrid::dgColLines | TKlevDBGrid::dgRowLines |
                              TKlevDBGrid::dgRowSelect);
     sdbgChangedv->SetDataSet(&tChangeDv);
-    sdbgChangedv->AddColumn(QStringLiteral("Dtmaj"), QStringLiteral("Date"), 90, Qt::AlignCenter);
-    sdbgChangedv->AddColumn(QStringLiteral("Cours"), QString(), 130, Qt::AlignRight | Qt::AlignVCenter);
-    sdbgChangedv->AddColumn(QStringLiteral("CoursInv"), QString(), 130, Qt::AlignRight | Qt::AlignVCenter);
     sdbgChangedv->horizontalHeader()->setStretchLastSection(true);
     sdbgChangedv->setMinimumSize(380, 200);
     racine->addWidget(sdbgChangedv, 1);
@@ -141,8 +138,10 @@ void TfHistoTxDvse::Prepare(const QString& CodeDvse, const QDateTime& DateDvse) 
     lLocaleEnDvse->setText(TauxSaisis::Legende(symbLocale, symbDvse));
     sneDvseEnLocale->setAccessibleName(lDvseEnLocale->text());
     sneLocaleEnDvse->setAccessibleName(lLocaleEnDvse->text());
-    sdbgChangedv->Model().setHeaderData(1, Qt::Horizontal, lDvseEnLocale->text());
-    sdbgChangedv->Model().setHeaderData(2, Qt::Horizontal, lLocaleEnDvse->text());
+    const Qt::Alignment aDroite = Qt::AlignRight | Qt::AlignVCenter;
+    sdbgChangedv->AddColumn(QStringLiteral("Dtmaj"), QStringLiteral("Date"), 90, Qt::AlignCenter);
+    sdbgChangedv->AddColumn(QStringLiteral("Cours"), lDvseEnLocale->text(), 130, aDroite);
+    sdbgChangedv->AddColumn(QStringLiteral("CoursInv"), lLocaleEnDvse->text(), 130, aDroite);
     Lit(DateDvse.date());
 }
 
@@ -152,6 +151,8 @@ void TfHistoTxDvse::Lit(const QDate& jusquA) {
     tChangeDv.ParamByName(QStringLiteral("Devise1")).SetAsString(codeDvse_);
     tChangeDv.ParamByName(QStringLiteral("Devise2")).SetAsString(deviseLocale_);
     tChangeDv.Open();
+    for (const char* taux : {"Cours", "CoursInv"})
+        tChangeDv.FieldByName(QLatin1String(taux)).SetDisplayFormat(QStringLiteral("0.00000000"));
     tChangeDv.Last();
     while (!tChangeDv.Bof() && tChangeDv.FieldByName(QStringLiteral("Dtmaj")).AsDate() > jusquA)
         tChangeDv.Prior();

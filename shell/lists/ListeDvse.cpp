@@ -83,11 +83,12 @@ TfListeDvse::TfListeDvse(QWidget* parent)
     Label9->installEventFilter(this);
     detail->addWidget(Label9);
     detail->addStretch();
-    LieTable(tDevise, QStringLiteral("sdbgDvse"), QStringLiteral("Lib"), dbeCode);
-    Grille->SetOptions(Grille->Options() | TKlevDBGrid::dgTitles);
-    Grille->Model().setHeaderData(0, Qt::Horizontal, QStringLiteral("Libellé"));
+    LieTable(tDevise, QStringLiteral("sdbgDvse"), QStringLiteral("Lib"), dbeCode, QStringLiteral("Libellé"));
+    Grille->SetOptions(Grille->Options() | TKlevDBGrid::dgTitles | TKlevDBGrid::dgRowLines);
+    Grille->setColumnWidth(0, 180);
     Grille->AddColumn(QStringLiteral("Symb"), QStringLiteral("Symbole"), 70);
-    Grille->AddColumn(QStringLiteral("LogoCEE"), QStringLiteral("Euro"), 40, Qt::AlignCenter);
+    Grille->AddColumn(QStringLiteral("LogoCEE"), QStringLiteral("Euro"), 45, Qt::AlignCenter);
+    Grille->setMinimumWidth(340);
     tDevise.AddCalculatedField(QStringLiteral("LogoCEE"), db::FieldType::String, 1);
     tDevise.OnCalcFields = [](db::DataSet& table) {
         table.FieldByName(QStringLiteral("LogoCEE"))

@@ -296,29 +296,49 @@ void TfListeRub::ChargeArbre() {
         if (it.value()->isExpanded())
             ouverts.insert(it.key());
 
-    TNoeuds noeuds;
-    ChargeArbreRub(noeuds, 0);
+    // One read of every category; the branches hang from the top level (code 0), a category met
+    // twice on a branch (a parent cycle in damaged data) is not entered again.
+    struct Ligne {
+        int code;
+        QString lib;
+        QString categ;
+    };
+    QHash<int, QList<Ligne>> enfants;
+    db::Query lecture;
+    lecture.SetDatabaseName(dbnLedgora);
+    lecture.SetSQL({QStringLiteral("select Code, Lib, Categ, RubParent from Rubrique")});
+    lecture.Open();
+    const QList<db::Field*> champs{
+        &lecture.FieldByName(QStringLiteral("Code")), &lecture.FieldByName(QStringLiteral("Lib")),
+        &lecture.FieldByName(QStringLiteral("Categ")), &lecture.FieldByName(QStringLiteral("RubParent"))};
+    for (int rang = 0, n = lecture.RecordCount(); rang < n; ++rang) {
+        const QVariantList v = lecture.RowValues(rang, champs);
+        enfants[v.at(3).toInt()].append({v.at(0).toInt(), v.at(1).toString(), v.at(2).toString()});
+    }
+    lecture.Close();
+
     const QSignalBlocker bloque(tvArbre);
     tvArbre->setUpdatesEnabled(false);
     tvArbre->clear();
     tvArbre->noeuds_.clear();
     const bool categories = pmRubCateg->isChecked();
-    const std::function<void(TNoeud*, QTreeWidgetItem*)> ajoute = [&](TNoeud* noeud,
-                                                                      QTreeWidgetItem* parent) {
-        auto* item = parent ? new NoeudRub(parent) : new NoeudRub(tvArbre);
-        const TRubInfo* info = noeud->Data();
-        item->setText(0, noeud->Text);
-        item->setData(0, TArbreRub::RoleCode, info ? info->Code : 0);
-        item->setData(0, TArbreRub::RoleCateg, info ? info->Categ : QString());
-        if (categories && info)
-            item->setIcon(0, ImageCateg(info->Categ));
-        if (info)
-            tvArbre->noeuds_.insert(info->Code, item);
-        for (int i = 0; i < noeud->Count(); ++i)
-            ajoute(noeud->Item(i), item);
+    QSet<int> places;
+    const std::function<void(int, QTreeWidgetItem*)> ajoute = [&](int parent, QTreeWidgetItem* noeudParent) {
+        for (const Ligne& ligne : enfants.value(parent)) {
+            if (places.contains(ligne.code))
+                continue;
+            places.insert(ligne.code);
+            auto* item = noeudParent ? new NoeudRub(noeudParent) : new NoeudRub(tvArbre);
+            item->setText(0, ligne.lib);
+            item->setData(0, TArbreRub::RoleCode, ligne.code);
+            item->setData(0, TArbreRub::RoleCateg, ligne.categ);
+            if (categories)
+                item->setIcon(0, ImageCateg(ligne.categ));
+            tvArbre->noeuds_.insert(ligne.code, item);
+            ajoute(ligne.code, item);
+        }
     };
-    for (int i = 0; i < noeuds.TopCount(); ++i)
-        ajoute(noeuds.TopItem(i), nullptr);
+    ajoute(0, nullptr);
     tvArbre->sortItems(0, Qt::AscendingOrder);
     for (int code : ouverts)
         if (QTreeWidgetItem* noeud = tvArbre->Noeud(code))

@@ -2,5 +2,5 @@
 
 struct TFenetresVoisines;
 
-// Fills the main window's entries of the reference lists and of the reminder notes.
+// Registers the reference lists and the reminder notes window with the main window.
 void EnregistreListes(TFenetresVoisines& Voisins);

@@ -1,5 +1,7 @@
 #include "DossierLibs.h"
 
+#include "DossierGenerator.h"
+
 #include "data/DmCompte.h"
 #include "db/Database.h"
 #include "dossier/DmDossier.h"
@@ -8,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -430,3 +433,29 @@ TEST_F(CpteTest, DefaultAccountComesFromTheOpenDossier) {
 }
 
 } // namespace
+
+// The generated dossiers that the benchmarks use hold accounts whose figures agree with their
+// operations: recomputing them changes nothing.
+TEST(DossierGenere, LesSoldesDesComptesSuiventLeursOperations) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const generator::Options options{.operations = 3000, .accounts = 5};
+    generator::Generate(dir.path(), options);
+    db::Session::instance().SetAlias(dbnLedgora, dir.path());
+    for (int code = 1; code <= options.accounts; ++code) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(w_RechCpteCode(code));
+        const TableCompte& c = dmCompte->tCpte;
+        const Soldes generes{c.Soldereel->AsFloat(), c.Soldebqe->AsFloat(), c.Soldediff->AsFloat(),
+                             c.Nboper->AsInteger()};
+        EXPECT_GT(generes.nbOper, 0);
+        w_RecalcSoldeCpte(code);
+        ASSERT_TRUE(w_RechCpteCode(code));
+        EXPECT_EQ((Soldes{c.Soldereel->AsFloat(), c.Soldebqe->AsFloat(), c.Soldediff->AsFloat(),
+                          c.Nboper->AsInteger()}),
+                  generes);
+    }
+    LibereDataModules();
+    db::Session::instance().DeleteAlias(dbnLedgora);
+    db::Session::instance().CloseDatabase(dir.path());
+}

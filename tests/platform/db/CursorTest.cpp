@@ -279,3 +279,22 @@ TEST_F(CursorTest, AWalkGoesOnAcrossWritesAndStructureChanges) {
     }
     EXPECT_EQ(seen, (QStringList{"10", "20", "25", "30", "40", "50", "70", "80", "90"}));
 }
+
+// Asking again for the order the cursor has changes nothing: no re-read, the record stays.
+TEST_F(CursorTest, SameOrderAgainLeavesTheCursorAlone) {
+    db::Table t;
+    t.SetIndexName("I_Lib");
+    OpenTable(t, "Compte");
+    t.First();
+    t.MoveBy(3);
+    int refreshes = 0;
+    QObject::connect(&t, &db::DataSet::refreshed, [&refreshes] { ++refreshes; });
+    t.SetIndexName("I_Lib");
+    t.SetIndexFieldNames("Lib");
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_EQ(t.RecNo(), 4);
+    EXPECT_EQ(t.FieldByName("Lib").AsString(), "Ete");
+    t.SetIndexName("");
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(t.FieldByName("Lib").AsString(), "Ete");
+}

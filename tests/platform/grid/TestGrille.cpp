@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -187,6 +188,60 @@ private slots:
         QCOMPARE(table.FieldByName(QStringLiteral("Code")).AsInteger(), 2);
         QCOMPARE(table.FieldByName(QStringLiteral("Double")).AsFloat(), 4.0);
         QCOMPARE(grille.currentIndex().row(), 1);
+    }
+
+    // A post or a deletion signals its rows, without a reset, and the rows in view stay in view;
+    // a refresh resets the rows but keeps the scroll position.
+    void lesChangementsSignalentLeursLignes() {
+        db::Table& table = liste_->table;
+        table.Open();
+        {
+            db::Transaction lot(table.GetDatabase());
+            for (int code = 1; code <= 300; ++code)
+                liste_->Ajoute(code, QStringLiteral("L%1").arg(code, 3, 10, QLatin1Char('0')), code);
+            lot.Commit();
+        }
+        TKlevDBGrid grille;
+        grille.resize(300, 200);
+        grille.AddColumn(QStringLiteral("Lib"), QStringLiteral("Libellé"), 80);
+        grille.SetDataSet(&table);
+        grille.Reload();
+        grille.show();
+        table.First();
+        table.MoveBy(150);
+        QTRY_COMPARE(grille.currentIndex().row(), 150);
+
+        QSignalSpy remises(&grille.Model(), &QAbstractItemModel::modelReset);
+        QSignalSpy insertions(&grille.Model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy suppressions(&grille.Model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy modifications(&grille.Model(), &QAbstractItemModel::dataChanged);
+
+        liste_->Ajoute(301, QStringLiteral("L301"), 301);
+        QTRY_COMPARE(insertions.count(), 1);
+        QCOMPARE(insertions.at(0).at(1).toInt(), 300);
+        QCOMPARE(grille.Model().rowCount(), 301);
+
+        table.MoveBy(-100);
+        table.Edit();
+        table.FieldByName(QStringLiteral("Lib")).SetAsString(QStringLiteral("L201bis"));
+        modifications.clear();
+        table.Post();
+        QTRY_VERIFY(modifications.count() > 0);
+        QCOMPARE(grille.Model().CellText(200, 0), QStringLiteral("L201bis"));
+
+        table.Delete();
+        QTRY_COMPARE(suppressions.count(), 1);
+        QCOMPARE(table.FieldByName(QStringLiteral("Lib")).AsString(), QStringLiteral("L202"));
+        QCOMPARE(suppressions.at(0).at(1).toInt(), 200);
+        QCOMPARE(grille.Model().CellText(200, 0), QStringLiteral("L202"));
+        QCOMPARE(remises.count(), 0);
+
+        grille.scrollTo(grille.Model().index(200, 0), QAbstractItemView::PositionAtCenter);
+        const int centre = grille.verticalScrollBar()->value();
+        table.Refresh();
+        QTRY_COMPARE(remises.count(), 1);
+        QCOMPARE(grille.verticalScrollBar()->value(), centre);
+        QCOMPARE(grille.currentIndex().row(), 200);
     }
 
     // While a record is edited the rows stay as they are; they are read once the edit is posted.

@@ -1,6 +1,7 @@
 #include "CadreMdi.h"
 
 #include "AideMemoire.h"
+#include "HistoTxDvse.h"
 #include "ListeBqe.h"
 #include "ListeClasse.h"
 #include "ListeClasseur.h"
@@ -411,6 +412,86 @@ private slots:
             QVERIFY(!fenetre.Regle().Supprime());
             QVERIFY(w_RechDvseCode(w_DeviseContrevaleur()));
         }
+    }
+
+    // The history lists the pair's rows only, stands on the rate in force at the date, replaces the
+    // rate of a date, refuses a zero rate, and never deletes the last rate.
+    void historiqueDesTaux() {
+        Ajoute("Devise", {{"Code", "XTS"},
+                          {"Lib", "Essai"},
+                          {"Abrev", "XTS"},
+                          {"Symb", "T"},
+                          {"Zoneuro", "O"},
+                          {"Nbdec", 2}});
+        w_EnregTauxChange("XTS", "EUR", QDate(2020, 1, 1), 2, 0.5);
+        w_EnregTauxChange("XTS", "EUR", QDate(2022, 1, 1), 4, 0.25);
+        w_EnregTauxChange("XTS", "FRF", QDate(2021, 1, 1), 13, 0.077);
+        TfHistoTxDvse historique;
+        historique.Prepare("XTS", QDateTime(QDate(2021, 6, 1), QTime(12, 0)));
+        historique.show();
+        QVERIFY(QTest::qWaitForWindowActive(&historique));
+        QCOMPARE(historique.tChangeDv.RecordCount(), 2);
+        QCOMPARE(historique.sdeDtTx->text(), QStringLiteral("01/01/2020"));
+        QCOMPARE(historique.sneDvseEnLocale->GetAsDouble(), 2.0);
+        QCOMPARE(historique.sneLocaleEnDvse->GetAsDouble(), 0.5);
+
+        historique.sdeDtTx->setText("01/01/2022");
+        historique.sneDvseEnLocale->SetAsDouble(5);
+        historique.sneLocaleEnDvse->SetAsDouble(0.2);
+        historique.Actualise();
+        QCOMPARE(historique.tChangeDv.RecordCount(), 2);
+        QCOMPARE(w_TauxChange("XTS", "EUR", QDate(2022, 6, 1)), 5.0);
+        QCOMPARE(w_TauxChange("EUR", "XTS", QDate(2022, 6, 1)), 0.2);
+
+        historique.sneDvseEnLocale->setText(QString());
+        historique.Actualise();
+        QCOMPARE(cadre_->env.boites.last().texte, TauxSaisis::MsgTauxObligatoire);
+        QCOMPARE(w_TauxChange("XTS", "EUR", QDate(2022, 6, 1)), 5.0);
+
+        DefinitAfficheurBoite([this](const DemandeBoite& d) {
+            cadre_->env.boites << d;
+            return IDYES;
+        });
+        historique.Supprime();
+        QCOMPARE(historique.tChangeDv.RecordCount(), 1);
+        historique.Supprime();
+        QCOMPARE(historique.tChangeDv.RecordCount(), 1);
+        QCOMPARE(
+            cadre_->env.boites.last().texte,
+            QStringLiteral("Un taux de change doit être obligatoirement renseigné pour chaque devise. La "
+                           "suppression n'est pas possible"));
+    }
+
+    // The class chooser: an empty list selects no class; Cancel on the pending question keeps it open.
+    void choixDeClasse() {
+        dmDossier->dbLedgora().ExecSQL("delete from Classe");
+        TfChoixClasse vide;
+        vide.CodeChoisi = 5;
+        vide.show();
+        vide.bSelectionner->click();
+        QCOMPARE(vide.result(), int(QDialog::Accepted));
+        QCOMPARE(vide.CodeChoisi, 0);
+        QCOMPARE(vide.LibChoisi, QString());
+
+        Ajoute("Classe", {{"Code", 1}, {"Lib", "Vacances"}, {"Abrev", "VAC"}});
+        Ajoute("Classe", {{"Code", 2}, {"Lib", "Travaux"}, {"Abrev", "TRA"}});
+        TfChoixClasse choix;
+        choix.CodeChoisi = 1;
+        choix.show();
+        QVERIFY(!choix.DetailVisible());
+        QCOMPARE(choix.tClasse.Code->AsInteger(), 1);
+        QVERIFY_THROWS_EXCEPTION(base::EAbort, choix.tClasse.Edit()); // no editing of an existing class
+        choix.Regle().Demande = [](QWidget*, const QString&) { return IDCANCEL; };
+        choix.bAjouter->click();
+        QVERIFY(choix.DetailVisible());
+        choix.bSelectionner->click();
+        QVERIFY(choix.isVisible());
+        QCOMPARE(choix.tClasse.State(), db::DataSetState::Insert);
+        choix.bAnnuler->click();
+        QVERIFY(!choix.DetailVisible());
+        choix.bSelectionner->click();
+        QCOMPARE(choix.CodeChoisi, 1);
+        QCOMPARE(choix.LibChoisi, QStringLiteral("Vacances"));
     }
 
     // Binders stay numbered 1..n through a move, a delete and an add.
