@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Traitements.h"
 #include "Anc.h"
+#include "Traitements.h"
 
 class QButtonGroup;
 class QComboBox;
