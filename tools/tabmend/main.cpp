@@ -1,4 +1,5 @@
 #include "Main.h"
+#include "UtilisateurFenetres.h"
 #include "base/Errors.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    InstalleUtilisateurFenetres();
     ui::InstallQtTranslations(application);
     try {
         TForm1 fenetre;
