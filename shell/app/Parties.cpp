@@ -2,10 +2,12 @@
 
 #include "EnregistreComptes.h"
 #include "Listes.h"
+#include "Outils.h"
 #include "Saisie.h"
 
 void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreComptes(registre);
     EnregistreSaisie(registre);
     EnregistreListes(registre);
+    EnregistreOutils(registre);
 }
