@@ -1,8 +1,8 @@
 #include "Parties.h"
 
 #include "EnregistreComptes.h"
+#include "EnregistreOutils.h"
 #include "Listes.h"
-#include "Outils.h"
 #include "Saisie.h"
 
 void EnregistreParties(TFenetresVoisines& registre) {

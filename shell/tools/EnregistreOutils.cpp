@@ -1,4 +1,4 @@
-#include "Outils.h"
+#include "EnregistreOutils.h"
 
 #include "Apropos.h"
 #include "CalcEmprunt.h"
