@@ -4,6 +4,7 @@
 #include "Boutons.h"
 #include "Calculatrice.h"
 #include "Choix.h"
+#include "LdgrRes.h"
 #include "SignaleErreurs.h"
 #include "base/Errors.h"
 #include "base/Format.h"
@@ -24,7 +25,6 @@
 #include "libs/LibClass.h"
 #include "libs/LibRub.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
 

@@ -3,8 +3,8 @@
 #include "data/Compteurs.h"
 #include "data/DmEcri.h"
 #include "data/DmModele.h"
+#include "data/OutilsLib.h"
 #include "ecri/Codes.h"
-#include "libs/OutilsLib.h"
 #include "services/Dates.h"
 #include "services/MsgDlg.h"
 

@@ -1,11 +1,11 @@
 #include "ecri/EcriPlan.h"
 
 #include "data/DmEcri.h"
+#include "data/OutilsLib.h"
 #include "db/Database.h"
 #include "ecri/Codes.h"
 #include "ecri/EcriOper.h"
 #include "ecri/LibEch.h"
-#include "libs/OutilsLib.h"
 #include "services/Dates.h"
 #include "services/MsgDlg.h"
 

@@ -1,5 +1,6 @@
 #include "ListeRub.h"
 
+#include "LdgrRes.h"
 #include "base/Errors.h"
 #include "data/DataModule.h"
 #include "data/DmRubrique.h"
@@ -10,7 +11,6 @@
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
 #include "libs/LibRub.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
 
