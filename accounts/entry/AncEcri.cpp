@@ -47,6 +47,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
@@ -998,8 +999,7 @@ void TfAncEcri::entreeChamp(QWidget* Champ) {
 void TfAncEcri::sneDebEnter() {
     if (sneCred->GetAsDouble() != 0 && sneCred->isVisible()) {
         const bool arriere = CtrlPrecedent && ordreTab(CtrlPrecedent) > ordreTab(sneDeb);
-        (arriere ? static_cast<QWidget*>(cbDvse) : sneCred)
-            ->setFocus(arriere ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        saute(arriere ? static_cast<QWidget*>(cbDvse) : sneCred, arriere);
         return;
     }
     CtrlPrecedent = sneDeb;
@@ -1009,14 +1009,25 @@ void TfAncEcri::sneCredEnter() {
     if (sneDeb->GetAsDouble() != 0) {
         const bool avant = !CtrlPrecedent || ordreTab(CtrlPrecedent) < ordreTab(sneCred);
         if (!avant)
-            sneDeb->setFocus(Qt::BacktabFocusReason);
-        else if (cbVentil->isEnabled())
-            cbVentil->setFocus(Qt::TabFocusReason);
+            saute(sneDeb, true);
         else
-            mNature->setFocus(Qt::TabFocusReason);
+            saute(cbVentil->isEnabled() ? static_cast<QWidget*>(cbVentil) : mNature, false);
         return;
     }
     CtrlPrecedent = sneCred;
+}
+
+// The focus moves on once the field has taken it, so that the field skipped is left in its
+// unfocused state.
+void TfAncEcri::saute(QWidget* Vers, bool Arriere) {
+    QPointer<QWidget> cible = Vers;
+    QMetaObject::invokeMethod(
+        this,
+        [cible, Arriere] {
+            if (cible)
+                cible->setFocus(Arriere ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 void TfAncEcri::mNatureEnter() {

@@ -166,6 +166,7 @@ private:
     void sneDebEnter();
     void sneCredEnter();
     void mNatureEnter();
+    void saute(QWidget* Vers, bool Arriere);
     void montantTape(TKlevNumericEdit* Champ);
     void montreDepuis(TEcri& Source);
     int ordreTab(const QWidget* Champ) const;

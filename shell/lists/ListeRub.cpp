@@ -113,6 +113,7 @@ TfListeRub::TfListeRub(QWidget* parent, bool ModeChoix)
     tvArbre->setObjectName(QStringLiteral("tvArbre"));
     tvArbre->setAccessibleName(QStringLiteral("Rubriques"));
     tvArbre->setMinimumWidth(240);
+    tvArbre->setDragEnabled(!ModeChoix);
     Corps()->insertWidget(0, tvArbre, 1);
 
     QWidget* general = AjoutePage("tsGeneral", QStringLiteral("Général"));

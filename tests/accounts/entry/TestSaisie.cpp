@@ -211,21 +211,10 @@ private slots:
     // A model on a locked account is refused, whatever the disabled combo suggests; an existing
     // operation on an account locked since is never saved again.
     void compteVerrouille() {
-        TEcriModel modele;
-        modele.Genre = QStringLiteral("M");
-        modele.Type = QStringLiteral("N");
-        modele.Cpte = 3;
-        modele.Dt = kAujourdhui;
-        modele.Etat = QStringLiteral("E");
-        modele.Sens = QStringLiteral("D");
-        modele.Devise = QStringLiteral("EUR");
-        modele.MtDevise = 10;
-        modele.Lib = QStringLiteral("Loyer");
-        modele.Abrev = QStringLiteral("LOY");
-        modele.Enregistre();
+        const int modele = Modele(QStringLiteral("Loyer"), 3);
 
         TfEcriOper* d = Ouvre([&](TfEcriOper& e) {
-            e.CodeEcri = modele.Modele;
+            e.CodeEcri = modele;
             e.DepuisModele = true;
         });
         QVERIFY(!d->cbCpteDeb->isEnabled());
@@ -404,13 +393,8 @@ private slots:
     // 100 D split as 60 D + 10 C: 50 assigned, 50 left; Annuler leaves the table as it was.
     void totauxDuVentilateur() {
         TEcriOper ecri;
-        ecri.Sens = QStringLiteral("D");
-        ecri.MtDevise = 100;
-        ecri.Devise = QStringLiteral("EUR");
-        Ligne(ecri, 1, 60);
-        TfVentil v(cadre_->principale.get());
-        v.Ecri = &ecri;
-        v.show();
+        auto ventil = Ventilateur(ecri, 60);
+        TfVentil& v = *ventil;
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         QCOMPARE(v.sdbgVentiltmp->rowCount(), 1);
         v.sdbgVentiltmp->insertRow(1);
@@ -426,13 +410,8 @@ private slots:
     // A failing write rolls back and keeps the rows on screen; the next OK writes them renumbered.
     void ecritureEnEchec() {
         TEcriOper ecri;
-        ecri.Sens = QStringLiteral("D");
-        ecri.MtDevise = 100;
-        ecri.Devise = QStringLiteral("EUR");
-        Ligne(ecri, 1, 60);
-        TfVentil v(cadre_->principale.get());
-        v.Ecri = &ecri;
-        v.show();
+        auto ventil = Ventilateur(ecri, 60);
+        TfVentil& v = *ventil;
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         v.sdbgVentiltmp->insertRow(1);
         v.sdbgVentiltmp->setItem(1, TfVentil::colRub, new QTableWidgetItem(QStringLiteral("LOIS")));
@@ -480,13 +459,8 @@ private slots:
         QFETCH(QString, nature);
         QFETCH(QString, message);
         TEcriOper ecri;
-        ecri.Sens = QStringLiteral("D");
-        ecri.MtDevise = 100;
-        ecri.Devise = QStringLiteral("EUR");
-        Ligne(ecri, 1, 100);
-        TfVentil v(cadre_->principale.get());
-        v.Ecri = &ecri;
-        v.show();
+        auto ventil = Ventilateur(ecri, 100);
+        TfVentil& v = *ventil;
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         v.sdbgVentiltmp->insertRow(1);
         v.sdbgVentiltmp->setItem(1, TfVentil::colRub, new QTableWidgetItem(rub));
@@ -498,20 +472,8 @@ private slots:
 
     // Model and planned-operation labels are unique, the record edited excepted.
     void libellesUniques() {
-        for (const QString& lib : {QStringLiteral("Loyer"), QStringLiteral("Gaz")}) {
-            TEcriModel modele;
-            modele.Genre = QStringLiteral("M");
-            modele.Type = QStringLiteral("N");
-            modele.Cpte = 1;
-            modele.Dt = kAujourdhui;
-            modele.Etat = QStringLiteral("E");
-            modele.Sens = QStringLiteral("D");
-            modele.Devise = QStringLiteral("EUR");
-            modele.MtDevise = 10;
-            modele.Lib = lib;
-            modele.Abrev = lib.left(3).toUpper();
-            modele.Enregistre();
-        }
+        Modele(QStringLiteral("Loyer"), 1);
+        Modele(QStringLiteral("Gaz"), 1);
         const auto edite = [this](int code, const QString& lib) {
             auto d = std::make_unique<TfEcriModel>(cadre_->principale.get());
             d->CodeModele = code;
@@ -560,6 +522,35 @@ private:
         if (!QTest::qWaitForWindowActive(dialogue_.get()))
             qWarning("dialog not active");
         return dialogue_.get();
+    }
+
+    // The split editor shown over a debit of 100.00 whose first line is on "Alimentation".
+    std::unique_ptr<TfVentil> Ventilateur(TEcriOper& ecri, double premiereLigne) {
+        ecri.Sens = QStringLiteral("D");
+        ecri.MtDevise = 100;
+        ecri.Devise = QStringLiteral("EUR");
+        Ligne(ecri, 1, premiereLigne);
+        auto ventil = std::make_unique<TfVentil>(cadre_->principale.get());
+        ventil->Ecri = &ecri;
+        ventil->show();
+        return ventil;
+    }
+
+    // A saved model of a debit of 10.00 on the account.
+    static int Modele(const QString& lib, int cpte) {
+        TEcriModel modele;
+        modele.Genre = QStringLiteral("M");
+        modele.Type = QStringLiteral("N");
+        modele.Cpte = cpte;
+        modele.Dt = kAujourdhui;
+        modele.Etat = QStringLiteral("E");
+        modele.Sens = QStringLiteral("D");
+        modele.Devise = QStringLiteral("EUR");
+        modele.MtDevise = 10;
+        modele.Lib = lib;
+        modele.Abrev = lib.left(3).toUpper();
+        modele.Enregistre();
+        return modele.Modele;
     }
 
     static void Ligne(TEcri& ecri, int rub, double mt) {
