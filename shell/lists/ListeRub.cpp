@@ -209,9 +209,9 @@ TfListeRub::TfListeRub(QWidget* parent, bool ModeChoix)
          QStringLiteral("L'abréviation '%s' a déjà été utilisée pour la rubrique '%s'."), true, dbeAbrev}};
     regle.VerifieAussi = [this] {
         const int code = tRub.Code->AsInteger();
-        const int parent = tRub.RubParent->AsInteger();
-        if (parent != 0 && (parent == code || w_RubDescendante(code, parent)))
-            Regle().RefuseFmt(kAttache, {tRub.Lib->AsString(), LibelleDe(parent)}, dbeLib);
+        const int rubParent = tRub.RubParent->AsInteger();
+        if (rubParent != 0 && (rubParent == code || w_RubDescendante(code, rubParent)))
+            Regle().RefuseFmt(kAttache, {tRub.Lib->AsString(), LibelleDe(rubParent)}, dbeLib);
     };
     regle.NouveauCode = w_NouvCodeRub;
     regle.ValeursNouvelles = [this] {

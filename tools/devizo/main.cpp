@@ -41,7 +41,6 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     InstalleUtilisateurFenetres();
     ui::InstallQtTranslations(application);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("ZVQ Devizo"));
     ui::SingleInstance instance{QStringLiteral("Devizo200_MainFrame")};
     if (instance.notifyRunningInstance())
         return 0;

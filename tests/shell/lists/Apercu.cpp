@@ -23,6 +23,11 @@
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/OuvreDossier.h"
+#include "libs/LibAideMem.h"
+#include "libs/LibBqe.h"
+#include "libs/LibClass.h"
+#include "libs/LibRub.h"
+#include "libs/LibTier.h"
 #include "services/Globals.h"
 
 #include <QApplication>
@@ -75,6 +80,12 @@ void Exemples() {
                                             {"Lib", "Déclaration de revenus"},
                                             {"Etat", "T"},
                                             {"Dtech", QDate::currentDate().addDays(10)}});
+    // The counters follow the rows written.
+    w_NouvCodeRub(10);
+    w_NouvCodeTiers(2);
+    w_NouvCodeBqe(1);
+    w_NouvCodeClasse(2);
+    w_NouvCodeAideMem(2);
 }
 
 } // namespace
