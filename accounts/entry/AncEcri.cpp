@@ -3,8 +3,10 @@
 #include "AjustVentil.h"
 #include "Calculatrice.h"
 #include "Choix.h"
+#include "LdgrRes.h"
 #include "ListeModel.h"
 #include "SignaleErreurs.h"
+#include "Sons.h"
 #include "Ventil.h"
 #include "base/Errors.h"
 #include "base/Format.h"
@@ -30,10 +32,8 @@
 #include "libs/LibTier.h"
 #include "services/Dates.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
-#include "services/Sons.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

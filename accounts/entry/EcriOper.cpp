@@ -1,6 +1,7 @@
 #include "EcriOper.h"
 
 #include "Boutons.h"
+#include "LdgrRes.h"
 #include "Refresh.h"
 #include "base/Errors.h"
 #include "data/DmCompte.h"
@@ -9,7 +10,6 @@
 #include "libs/LibCpte.h"
 #include "services/Dates.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 
 #include <QApplication>

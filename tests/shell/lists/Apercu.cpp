@@ -5,6 +5,7 @@
 // With LEDGORA_RACINE set, the dossier is made there and kept.
 #include "AideMemoire.h"
 #include "Choix.h"
+#include "LdgrRes.h"
 #include "Lignes.h"
 #include "ListeBqe.h"
 #include "ListeClasse.h"
@@ -13,6 +14,7 @@
 #include "ListePaimnt.h"
 #include "ListeRub.h"
 #include "ListeTiers.h"
+#include "UtilisateurFenetres.h"
 #include "data/DataModule.h"
 #include "data/TablePasswords.h"
 #include "db/Session.h"
@@ -27,7 +29,6 @@
 #include "libs/LibRub.h"
 #include "libs/LibTier.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -91,6 +92,7 @@ void Exemples() {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    InstalleUtilisateurFenetres();
     const QString fenetre = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const int secondes = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10;
     qputenv("LEDGORA_DATA", LEDGORA_DATA_DIR);
