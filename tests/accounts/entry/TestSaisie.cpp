@@ -1,6 +1,7 @@
 #include "CadreMdi.h"
 
 #include "AjustVentil.h"
+#include "Calendrier.h"
 #include "EcriModel.h"
 #include "EcriOper.h"
 #include "EcriPlan.h"
@@ -371,6 +372,26 @@ private slots:
         QCOMPARE(cadre_->env.Textes(), QStringList());
         QCOMPARE(d->CodeEcriEnreg > 0, true);
         QCOMPARE(Scalaire(QStringLiteral("select Mt from Ecri where Sens = 'C'")), 1.0);
+    }
+
+    // The calendar fills the date and closes; a template tag goes in at the caret.
+    void calendrierEtBalises() {
+        TfEcriOper* d = Ouvre();
+        d->bbCalendrier1Click();
+        QVERIFY(d->mcCalendrier->isVisible());
+        QCOMPARE(d->mcCalendrier->selectedDate(), kAujourdhui);
+        d->mcCalendrier->setSelectedDate(QDate(2024, 5, 3));
+        emit d->mcCalendrier->activated(QDate(2024, 5, 3));
+        QVERIFY(!d->mcCalendrier->isVisible());
+        QCOMPARE(d->sdeDt->text(), QStringLiteral("03/05/2024"));
+
+        d->mNature->setPlainText(QStringLiteral("Loyer  mai"));
+        QTextCursor curseur = d->mNature->textCursor();
+        curseur.setPosition(6);
+        d->mNature->setTextCursor(curseur);
+        d->InsereBalise(QStringLiteral("<jo->"));
+        QCOMPARE(d->mNature->toPlainText(), QStringLiteral("Loyer <jo-> mai"));
+        QCOMPARE(d->mNature->textCursor().position(), 11);
     }
 
     // The split total against the operation's amount: adjusted to 120, kept, or corrected.
