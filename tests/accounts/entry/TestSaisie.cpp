@@ -1,4 +1,5 @@
 #include "CadreMdi.h"
+#include "LigneTable.h"
 
 #include "AjustVentil.h"
 #include "Calendrier.h"
@@ -36,36 +37,25 @@ const QDate kAujourdhui{2024, 5, 15};
 const QString kVerrouille = QStringLiteral(
     "Le compte '%1' est verrouillé. Un compte ne peut pas être utilisé tant qu'il est verrouillé.");
 
-void Ajoute(const QString& table, const QVariantMap& valeurs) {
-    db::Table t;
-    t.SetDatabaseName(dbnLedgora);
-    t.SetTableName(table);
-    t.Open();
-    t.Append();
-    for (auto it = valeurs.cbegin(); it != valeurs.cend(); ++it)
-        t.FieldByName(it.key()).SetValue(it.value());
-    t.Post();
-}
-
 void Compte(int code, const QString& lib, int verrouille = 0, int debitDiff = 0, int jourDebit = 0) {
-    Ajoute(QStringLiteral("Compte"), {{"Code", code},
-                                      {"Lib", lib},
-                                      {"Abrev", lib.left(3).toUpper()},
-                                      {"Type", "B"},
-                                      {"Verrouille", verrouille},
-                                      {"Devise", "EUR"},
-                                      {"Soldeinit", 0.0},
-                                      {"Soldereel", 0.0},
-                                      {"Soldebqe", 0.0},
-                                      {"Soldediff", 0.0},
-                                      {"Nboper", 0},
-                                      {"Nboperarch", 0},
-                                      {"Dernecr", 0},
-                                      {"Numchq1", 1},
-                                      {"Numchq2", 1},
-                                      {"Debitdiff", debitDiff},
-                                      {"Jourdebit", jourDebit},
-                                      {"Paimnt", "Carte"}});
+    AjouteLigne(QStringLiteral("Compte"), {{"Code", code},
+                                           {"Lib", lib},
+                                           {"Abrev", lib.left(3).toUpper()},
+                                           {"Type", "B"},
+                                           {"Verrouille", verrouille},
+                                           {"Devise", "EUR"},
+                                           {"Soldeinit", 0.0},
+                                           {"Soldereel", 0.0},
+                                           {"Soldebqe", 0.0},
+                                           {"Soldediff", 0.0},
+                                           {"Nboper", 0},
+                                           {"Nboperarch", 0},
+                                           {"Dernecr", 0},
+                                           {"Numchq1", 1},
+                                           {"Numchq2", 1},
+                                           {"Debitdiff", debitDiff},
+                                           {"Jourdebit", jourDebit},
+                                           {"Paimnt", "Carte"}});
 }
 
 double Scalaire(const QString& sql) {
@@ -99,24 +89,24 @@ private slots:
         Compte(2, QStringLiteral("Livret"));
         Compte(3, QStringLiteral("Fermé"), 1);
         Compte(4, QStringLiteral("Carte"), 0, 1, 10);
-        Ajoute(QStringLiteral("Rubrique"), {{"Code", 1},
-                                            {"Lib", "Alimentation"},
-                                            {"Abrev", "ALIM"},
-                                            {"Categ", "D"},
-                                            {"Affect", 1},
-                                            {"RubParent", 0}});
-        Ajoute(QStringLiteral("Rubrique"), {{"Code", 2},
-                                            {"Lib", "Loisirs"},
-                                            {"Abrev", "LOIS"},
-                                            {"Categ", "D"},
-                                            {"Affect", 1},
-                                            {"RubParent", 0}});
-        Ajoute(QStringLiteral("Rubrique"), {{"Code", 3},
-                                            {"Lib", "Maison"},
-                                            {"Abrev", "MAIS"},
-                                            {"Categ", "D"},
-                                            {"Affect", 0},
-                                            {"RubParent", 0}});
+        AjouteLigne(QStringLiteral("Rubrique"), {{"Code", 1},
+                                                 {"Lib", "Alimentation"},
+                                                 {"Abrev", "ALIM"},
+                                                 {"Categ", "D"},
+                                                 {"Affect", 1},
+                                                 {"RubParent", 0}});
+        AjouteLigne(QStringLiteral("Rubrique"), {{"Code", 2},
+                                                 {"Lib", "Loisirs"},
+                                                 {"Abrev", "LOIS"},
+                                                 {"Categ", "D"},
+                                                 {"Affect", 1},
+                                                 {"RubParent", 0}});
+        AjouteLigne(QStringLiteral("Rubrique"), {{"Code", 3},
+                                                 {"Lib", "Maison"},
+                                                 {"Abrev", "MAIS"},
+                                                 {"Categ", "D"},
+                                                 {"Affect", 0},
+                                                 {"RubParent", 0}});
         dmDossier->Prefs->SaiRechOperTiers = false;
         // No modal window in these tests: the deferred date and the adjustment are refused unless a
         // test answers them.

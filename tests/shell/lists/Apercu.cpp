@@ -5,6 +5,7 @@
 // With LEDGORA_RACINE set, the dossier is made there and kept.
 #include "AideMemoire.h"
 #include "Choix.h"
+#include "LigneTable.h"
 #include "ListeBqe.h"
 #include "ListeClasse.h"
 #include "ListeClasseur.h"
@@ -35,17 +36,6 @@
 
 namespace {
 
-void Ligne(const QString& table, const QVariantMap& valeurs) {
-    db::Table t;
-    t.SetDatabaseName(dbnLedgora);
-    t.SetTableName(table);
-    t.Open();
-    t.Append();
-    for (auto it = valeurs.cbegin(); it != valeurs.cend(); ++it)
-        t.FieldByName(it.key()).SetValue(it.value());
-    t.Post();
-}
-
 void Exemples() {
     const struct {
         int code, parent;
@@ -56,33 +46,34 @@ void Exemples() {
                      {7, 0, "Salaires", "SAL", "R"},      {8, 7, "Prime annuelle", "PRIM", "R"},
                      {9, 0, "Éducation", "EDUC", "D"},    {10, 0, "Cadeaux reçus", "CAD", "R"}};
     for (const auto& r : rubriques)
-        Ligne(QStringLiteral("Rubrique"), {{"Code", r.code},
-                                           {"Lib", QString::fromUtf8(r.lib)},
-                                           {"Abrev", r.abrev},
-                                           {"Categ", r.categ},
-                                           {"Affect", r.parent ? 1 : 0},
-                                           {"RubParent", r.parent},
-                                           {"Nature", QString()}});
-    Ligne(QStringLiteral("Tiers"),
-          {{"Code", 1}, {"Lib", "Boulangerie Dupont"}, {"Abrev", "BOUL"}, {"Ville", "LYON"}, {"Rub", 2}});
-    Ligne(QStringLiteral("Tiers"),
-          {{"Code", 2}, {"Lib", "Électricité de la ville"}, {"Abrev", "EDV"}, {"Rub", 6}});
-    Ligne(QStringLiteral("Banque"), {{"Code", 1},
-                                     {"Nom", "Banque du Port, agence Centre"},
-                                     {"Abrev", "BDP"},
-                                     {"Num", "30002"},
-                                     {"Guichet", "00550"},
-                                     {"IBAN", "FR76"}});
-    Ligne(QStringLiteral("Classe"), {{"Code", 1}, {"Lib", "Vacances d'été"}, {"Abrev", "VAC"}});
-    Ligne(QStringLiteral("Classe"), {{"Code", 2}, {"Lib", "Travaux de la maison"}, {"Abrev", "TRAV"}});
-    Ligne(QStringLiteral("Aidemem"), {{"Code", 1},
-                                      {"Lib", "Renouveler l'assurance habitation"},
-                                      {"Etat", "N"},
-                                      {"Dtech", QDate::currentDate().addDays(-2)}});
-    Ligne(QStringLiteral("Aidemem"), {{"Code", 2},
-                                      {"Lib", "Déclaration de revenus"},
-                                      {"Etat", "T"},
-                                      {"Dtech", QDate::currentDate().addDays(10)}});
+        AjouteLigne(QStringLiteral("Rubrique"), {{"Code", r.code},
+                                                 {"Lib", QString::fromUtf8(r.lib)},
+                                                 {"Abrev", r.abrev},
+                                                 {"Categ", r.categ},
+                                                 {"Affect", r.parent ? 1 : 0},
+                                                 {"RubParent", r.parent},
+                                                 {"Nature", QString()}});
+    AjouteLigne(
+        QStringLiteral("Tiers"),
+        {{"Code", 1}, {"Lib", "Boulangerie Dupont"}, {"Abrev", "BOUL"}, {"Ville", "LYON"}, {"Rub", 2}});
+    AjouteLigne(QStringLiteral("Tiers"),
+                {{"Code", 2}, {"Lib", "Électricité de la ville"}, {"Abrev", "EDV"}, {"Rub", 6}});
+    AjouteLigne(QStringLiteral("Banque"), {{"Code", 1},
+                                           {"Nom", "Banque du Port, agence Centre"},
+                                           {"Abrev", "BDP"},
+                                           {"Num", "30002"},
+                                           {"Guichet", "00550"},
+                                           {"IBAN", "FR76"}});
+    AjouteLigne(QStringLiteral("Classe"), {{"Code", 1}, {"Lib", "Vacances d'été"}, {"Abrev", "VAC"}});
+    AjouteLigne(QStringLiteral("Classe"), {{"Code", 2}, {"Lib", "Travaux de la maison"}, {"Abrev", "TRAV"}});
+    AjouteLigne(QStringLiteral("Aidemem"), {{"Code", 1},
+                                            {"Lib", "Renouveler l'assurance habitation"},
+                                            {"Etat", "N"},
+                                            {"Dtech", QDate::currentDate().addDays(-2)}});
+    AjouteLigne(QStringLiteral("Aidemem"), {{"Code", 2},
+                                            {"Lib", "Déclaration de revenus"},
+                                            {"Etat", "T"},
+                                            {"Dtech", QDate::currentDate().addDays(10)}});
 }
 
 } // namespace
