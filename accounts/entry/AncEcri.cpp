@@ -4,8 +4,10 @@
 #include "Calculatrice.h"
 #include "Calendrier.h"
 #include "Choix.h"
+#include "LdgrRes.h"
 #include "ListeModel.h"
 #include "SignaleErreurs.h"
+#include "Sons.h"
 #include "Ventil.h"
 #include "base/Errors.h"
 #include "base/Format.h"
@@ -31,10 +33,8 @@
 #include "libs/LibTier.h"
 #include "services/Dates.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
-#include "services/Sons.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -2,6 +2,7 @@
 
 #include "Boutons.h"
 #include "Calendrier.h"
+#include "LdgrRes.h"
 #include "Refresh.h"
 #include "base/Errors.h"
 #include "data/DmCompte.h"
@@ -10,7 +11,6 @@
 #include "libs/LibCpte.h"
 #include "services/Dates.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 
 #include <QApplication>

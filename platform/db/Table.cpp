@@ -157,7 +157,7 @@ struct Table::Cursor {
     // Loads the row from the walk's statement when the walk goes on from the row before;
     // false when the row must be read otherwise.
     bool StreamLoad(int row) {
-        if (streaming && (!(streamStamp == Now()) || row > streamRow + 1 || row < streamRow)) {
+        if (streaming && (streamStamp != Now() || row > streamRow + 1 || row < streamRow)) {
             EndStream();
         }
         if (!streaming) {

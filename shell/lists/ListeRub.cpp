@@ -1,5 +1,6 @@
 #include "ListeRub.h"
 
+#include "LdgrRes.h"
 #include "base/Errors.h"
 #include "data/DataModule.h"
 #include "data/DmRubrique.h"
@@ -10,7 +11,6 @@
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
 #include "libs/LibRub.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
 
@@ -113,6 +113,7 @@ TfListeRub::TfListeRub(QWidget* parent, bool ModeChoix)
     tvArbre->setObjectName(QStringLiteral("tvArbre"));
     tvArbre->setAccessibleName(QStringLiteral("Rubriques"));
     tvArbre->setMinimumWidth(240);
+    tvArbre->setDragEnabled(!ModeChoix);
     Corps()->insertWidget(0, tvArbre, 1);
 
     QWidget* general = AjoutePage("tsGeneral", QStringLiteral("Général"));
@@ -208,9 +209,9 @@ TfListeRub::TfListeRub(QWidget* parent, bool ModeChoix)
          QStringLiteral("L'abréviation '%s' a déjà été utilisée pour la rubrique '%s'."), true, dbeAbrev}};
     regle.VerifieAussi = [this] {
         const int code = tRub.Code->AsInteger();
-        const int parent = tRub.RubParent->AsInteger();
-        if (parent != 0 && (parent == code || w_RubDescendante(code, parent)))
-            Regle().RefuseFmt(kAttache, {tRub.Lib->AsString(), LibelleDe(parent)}, dbeLib);
+        const int rubParent = tRub.RubParent->AsInteger();
+        if (rubParent != 0 && (rubParent == code || w_RubDescendante(code, rubParent)))
+            Regle().RefuseFmt(kAttache, {tRub.Lib->AsString(), LibelleDe(rubParent)}, dbeLib);
     };
     regle.NouveauCode = w_NouvCodeRub;
     regle.ValeursNouvelles = [this] {

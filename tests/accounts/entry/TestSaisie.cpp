@@ -1,5 +1,5 @@
 #include "CadreMdi.h"
-#include "LigneTable.h"
+#include "Lignes.h"
 
 #include "AjustVentil.h"
 #include "Calendrier.h"

@@ -1,4 +1,5 @@
 #include "CadreMdi.h"
+#include "Lignes.h"
 
 #include "AideMemoire.h"
 #include "HistoTxDvse.h"
@@ -35,17 +36,6 @@
 namespace {
 
 using Valeurs = QList<std::pair<QString, QVariant>>;
-
-void Ajoute(const QString& table, const Valeurs& valeurs) {
-    db::Table t;
-    t.SetDatabaseName(dbnLedgora);
-    t.SetTableName(table);
-    t.Open();
-    t.Append();
-    for (const auto& [champ, valeur] : valeurs)
-        t.FieldByName(champ).SetValue(valeur);
-    t.Post();
-}
 
 // The stored values of a column, in the order of another one.
 QVariantList Colonne(const QString& table, const QString& champ,
@@ -207,6 +197,28 @@ private slots:
             QTest::newRow(entites.at(i).first) << i;
     }
 
+    // Typed through the controls: a refused save keeps what was typed, and the next OK saves it.
+    void saisieAuClavier() {
+        TfListeRub fenetre;
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowActive(&fenetre));
+        fenetre.bAjouter->click();
+        QTest::keyClicks(fenetre.dbeLib, "Vacances");
+        fenetre.bOK->click();
+        QCOMPARE(cadre_->env.boites.last().texte,
+                 QStringLiteral("L'abréviation de la rubrique est obligatoire"));
+        QCOMPARE(fenetre.tRub.State(), db::DataSetState::Insert);
+        QCOMPARE(fenetre.tRub.Lib->AsString(), QStringLiteral("Vacances"));
+        fenetre.dbeAbrev->setFocus();
+        QTest::keyClicks(fenetre.dbeAbrev, "vac");
+        fenetre.bOK->click();
+        QCOMPARE(fenetre.tRub.State(), db::DataSetState::Browse);
+        QCOMPARE(Colonne("Rubrique", "Lib"), QVariantList{"Vacances"});
+        QCOMPARE(Colonne("Rubrique", "Abrev"), QVariantList{"VAC"});
+        QVERIFY(fenetre.tvArbre->currentItem());
+        QCOMPARE(fenetre.tvArbre->currentItem()->text(0), QStringLiteral("Vacances"));
+    }
+
     // The pending-change question: Cancel keeps the window open and the change pending; No drops it.
     void questionAvantDeQuitter() {
         TfListeClasse fenetre;
@@ -229,26 +241,26 @@ private slots:
     }
 
     // A kind change of a top category reaches every descendant in the same transaction: an injected
-    // failure on a grandchild leaves all rows and the tree as stored.
+    // failure on a grandchild leaves all rows and the tree as stored, and the user's change pending.
     void propagationDeLaCategorieEnUneTransaction() {
-        Ajoute("Rubrique", {{"Code", 1},
-                            {"Lib", "Maison"},
-                            {"Abrev", "MAI"},
-                            {"Categ", "D"},
-                            {"Affect", 1},
-                            {"RubParent", 0}});
-        Ajoute("Rubrique", {{"Code", 2},
-                            {"Lib", "Loyer"},
-                            {"Abrev", "LOY"},
-                            {"Categ", "D"},
-                            {"Affect", 1},
-                            {"RubParent", 1}});
-        Ajoute("Rubrique", {{"Code", 3},
-                            {"Lib", "Charges"},
-                            {"Abrev", "CHA"},
-                            {"Categ", "D"},
-                            {"Affect", 1},
-                            {"RubParent", 2}});
+        AjouteLigne("Rubrique", {{"Code", 1},
+                                 {"Lib", "Maison"},
+                                 {"Abrev", "MAI"},
+                                 {"Categ", "D"},
+                                 {"Affect", 1},
+                                 {"RubParent", 0}});
+        AjouteLigne("Rubrique", {{"Code", 2},
+                                 {"Lib", "Loyer"},
+                                 {"Abrev", "LOY"},
+                                 {"Categ", "D"},
+                                 {"Affect", 1},
+                                 {"RubParent", 1}});
+        AjouteLigne("Rubrique", {{"Code", 3},
+                                 {"Lib", "Charges"},
+                                 {"Abrev", "CHA"},
+                                 {"Categ", "D"},
+                                 {"Affect", 1},
+                                 {"RubParent", 2}});
         TfListeRub fenetre;
         fenetre.show();
         QVERIFY(fenetre.tvArbre->Noeud(3));
@@ -261,7 +273,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception, fenetre.Regle().Enregistre());
         QCOMPARE(Colonne("Rubrique", "Categ"), (QVariantList{"D", "D", "D"}));
         QCOMPARE(fenetre.tvArbre->Noeud(1)->data(0, TArbreRub::RoleCateg).toString(), QStringLiteral("D"));
-        QCOMPARE(fenetre.tRub.State(), db::DataSetState::Browse);
+        QCOMPARE(fenetre.tRub.State(), db::DataSetState::Edit); // the typed change is kept, unsaved
+        QCOMPARE(fenetre.tRub.Categ->AsString(), QStringLiteral("R"));
 
         base.ExecSQL("drop trigger panne");
         fenetre.tvArbre->setCurrentItem(fenetre.tvArbre->Noeud(1));
@@ -273,24 +286,24 @@ private slots:
     // Re-parenting: never under itself or a descendant, never under the other kind; on empty space
     // to the top level.
     void rattachement() {
-        Ajoute("Rubrique", {{"Code", 1},
-                            {"Lib", "Maison"},
-                            {"Abrev", "MAI"},
-                            {"Categ", "D"},
-                            {"Affect", 1},
-                            {"RubParent", 0}});
-        Ajoute("Rubrique", {{"Code", 2},
-                            {"Lib", "Loyer"},
-                            {"Abrev", "LOY"},
-                            {"Categ", "D"},
-                            {"Affect", 1},
-                            {"RubParent", 1}});
-        Ajoute("Rubrique", {{"Code", 3},
-                            {"Lib", "Salaire"},
-                            {"Abrev", "SAL"},
-                            {"Categ", "R"},
-                            {"Affect", 1},
-                            {"RubParent", 0}});
+        AjouteLigne("Rubrique", {{"Code", 1},
+                                 {"Lib", "Maison"},
+                                 {"Abrev", "MAI"},
+                                 {"Categ", "D"},
+                                 {"Affect", 1},
+                                 {"RubParent", 0}});
+        AjouteLigne("Rubrique", {{"Code", 2},
+                                 {"Lib", "Loyer"},
+                                 {"Abrev", "LOY"},
+                                 {"Categ", "D"},
+                                 {"Affect", 1},
+                                 {"RubParent", 1}});
+        AjouteLigne("Rubrique", {{"Code", 3},
+                                 {"Lib", "Salaire"},
+                                 {"Abrev", "SAL"},
+                                 {"Categ", "R"},
+                                 {"Affect", 1},
+                                 {"RubParent", 0}});
         TfListeRub fenetre;
         fenetre.show();
         QList<DemandeBoite>& boites = cadre_->env.boites;
@@ -325,18 +338,18 @@ private slots:
     // The chooser picks only an assignable category; a preselected category that is gone selects
     // nothing.
     void choixDeRubrique() {
-        Ajoute("Rubrique", {{"Code", 1},
-                            {"Lib", "Maison"},
-                            {"Abrev", "MAI"},
-                            {"Categ", "D"},
-                            {"Affect", 0},
-                            {"RubParent", 0}});
-        Ajoute("Rubrique", {{"Code", 2},
-                            {"Lib", "Loyer"},
-                            {"Abrev", "LOY"},
-                            {"Categ", "D"},
-                            {"Affect", 1},
-                            {"RubParent", 1}});
+        AjouteLigne("Rubrique", {{"Code", 1},
+                                 {"Lib", "Maison"},
+                                 {"Abrev", "MAI"},
+                                 {"Categ", "D"},
+                                 {"Affect", 0},
+                                 {"RubParent", 0}});
+        AjouteLigne("Rubrique", {{"Code", 2},
+                                 {"Lib", "Loyer"},
+                                 {"Abrev", "LOY"},
+                                 {"Categ", "D"},
+                                 {"Affect", 1},
+                                 {"RubParent", 1}});
         TfChoixRub absent;
         absent.CodeChoisi = 99;
         absent.show();
@@ -347,7 +360,7 @@ private slots:
         TfChoixRub choix;
         choix.CodeChoisi = 1;
         choix.show();
-        QVERIFY(!choix.tvArbre->dragEnabled() || !choix.tvArbre->GlisserPermis());
+        QVERIFY(!choix.tvArbre->dragEnabled() && !choix.tvArbre->GlisserPermis());
         choix.bSelectionner->click();
         QCOMPARE(cadre_->env.boites.last().texte,
                  QStringLiteral(
@@ -417,12 +430,12 @@ private slots:
     // The history lists the pair's rows only, stands on the rate in force at the date, replaces the
     // rate of a date, refuses a zero rate, and never deletes the last rate.
     void historiqueDesTaux() {
-        Ajoute("Devise", {{"Code", "XTS"},
-                          {"Lib", "Essai"},
-                          {"Abrev", "XTS"},
-                          {"Symb", "T"},
-                          {"Zoneuro", "O"},
-                          {"Nbdec", 2}});
+        AjouteLigne("Devise", {{"Code", "XTS"},
+                               {"Lib", "Essai"},
+                               {"Abrev", "XTS"},
+                               {"Symb", "T"},
+                               {"Zoneuro", "O"},
+                               {"Nbdec", 2}});
         w_EnregTauxChange("XTS", "EUR", QDate(2020, 1, 1), 2, 0.5);
         w_EnregTauxChange("XTS", "EUR", QDate(2022, 1, 1), 4, 0.25);
         w_EnregTauxChange("XTS", "FRF", QDate(2021, 1, 1), 13, 0.077);
@@ -473,8 +486,8 @@ private slots:
         QCOMPARE(vide.CodeChoisi, 0);
         QCOMPARE(vide.LibChoisi, QString());
 
-        Ajoute("Classe", {{"Code", 1}, {"Lib", "Vacances"}, {"Abrev", "VAC"}});
-        Ajoute("Classe", {{"Code", 2}, {"Lib", "Travaux"}, {"Abrev", "TRA"}});
+        AjouteLigne("Classe", {{"Code", 1}, {"Lib", "Vacances"}, {"Abrev", "VAC"}});
+        AjouteLigne("Classe", {{"Code", 2}, {"Lib", "Travaux"}, {"Abrev", "TRA"}});
         TfChoixClasse choix;
         choix.CodeChoisi = 1;
         choix.show();
@@ -498,10 +511,10 @@ private slots:
     void classeursSansTrou() {
         dmDossier->dbLedgora().ExecSQL("delete from Classeur");
         for (int code : {1, 2, 3, 4})
-            Ajoute("Classeur", {{"Code", code},
-                                {"Lib", QString("Classeur %1").arg(code)},
-                                {"Abrev", QString("C%1").arg(code)},
-                                {"Nr", code}});
+            AjouteLigne("Classeur", {{"Code", code},
+                                     {"Lib", QString("Classeur %1").arg(code)},
+                                     {"Abrev", QString("C%1").arg(code)},
+                                     {"Nr", code}});
         TfListeClasseur fenetre;
         fenetre.show();
         DefinitAfficheurBoite([](const DemandeBoite&) { return IDYES; });
@@ -523,13 +536,13 @@ private slots:
     // cannot take leaves it empty.
     void coordonneesBancaires() {
         dmDossier->Prefs->CpteFormatFr = true;
-        Ajoute("Banque", {{"Code", 1},
-                          {"Nom", "Banque du Port"},
-                          {"Abrev", "BDP"},
-                          {"Num", "30002"},
-                          {"Guichet", "00550"},
-                          {"IBAN", "FR76"},
-                          {"SWIFT", "PORTFRPP"}});
+        AjouteLigne("Banque", {{"Code", 1},
+                               {"Nom", "Banque du Port"},
+                               {"Abrev", "BDP"},
+                               {"Num", "30002"},
+                               {"Guichet", "00550"},
+                               {"IBAN", "FR76"},
+                               {"SWIFT", "PORTFRPP"}});
         TfListeTiers fenetre;
         fenetre.show();
         fenetre.tTiers.Append();
@@ -548,11 +561,25 @@ private slots:
         QCOMPARE(fenetre.tTiers.Codebqe->AsString(), QString());
     }
 
+    // The payee chooser stands on the payee of the label given and returns the label chosen.
+    void choixDeTiers() {
+        AjouteLigne("Tiers", {{"Code", 1}, {"Lib", "Boulangerie"}, {"Abrev", "BOUL"}});
+        AjouteLigne("Tiers", {{"Code", 2}, {"Lib", "Pharmacie"}, {"Abrev", "PHAR"}});
+        TfChoixTiers choix;
+        choix.LibChoisi = "Pharmacie";
+        choix.show();
+        QCOMPARE(choix.tTiers.Code->AsInteger(), 2);
+        QVERIFY(!choix.cbRub->isEnabled());
+        choix.bSelectionner->click();
+        QCOMPARE(choix.result(), int(QDialog::Accepted));
+        QCOMPARE(choix.LibChoisi, QStringLiteral("Pharmacie"));
+    }
+
     // The default-for-transfers box writes the default with the method; unticking never clears it.
     void modeParDefautDesVirements() {
         dmDossier->dbLedgora().ExecSQL("delete from Paiemnt");
-        Ajoute("Paiemnt", {{"Code", 1}, {"Lib", "Virement"}, {"Abrev", "VIR"}, {"Chqauto", "0"}});
-        Ajoute("Paiemnt", {{"Code", 2}, {"Lib", "Chèque"}, {"Abrev", "CHQ"}, {"Chqauto", "1"}});
+        AjouteLigne("Paiemnt", {{"Code", 1}, {"Lib", "Virement"}, {"Abrev", "VIR"}, {"Chqauto", "0"}});
+        AjouteLigne("Paiemnt", {{"Code", 2}, {"Lib", "Chèque"}, {"Abrev", "CHQ"}, {"Chqauto", "1"}});
         w_EcritPaiementDefVirements("Virement");
         dmDossier->PaiementDefVir = "Virement";
         TfListePaimnt fenetre;

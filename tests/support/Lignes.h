@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 
-// Appends one row to a table of the dossier database, its fields given by name.
+// Appends a row to a table of the open dossier through a cursor of its own.
 inline void AjouteLigne(const QString& table, const QVariantMap& valeurs) {
     db::Table t;
     t.SetDatabaseName(dbnLedgora);
