@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -16,6 +15,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
 class QToolButton;
+class TCalendrierSurgissant;
 class TEcri;
 class TKlevDateEdit;
 class TKlevNumericEdit;
@@ -85,7 +85,7 @@ public:
     QMenu* tbxpmLibAuto;
     QLabel* iDebVerr;
     QLabel* iCredVerr;
-    QCalendarWidget* mcCalendrier;
+    TCalendrierSurgissant* mcCalendrier;
 
     // The control entered last, and the edit the calendar fills.
     QWidget* CtrlPrecedent = nullptr;
@@ -172,7 +172,6 @@ private:
     int ordreTab(const QWidget* Champ) const;
     QString afficheDebit(bool& Verrouille);
     void verrouille(bool Debit);
-    void mcCalendrierClick();
 
     bool affiche_ = false;
     bool cpteDebVerrouille_ = false;
