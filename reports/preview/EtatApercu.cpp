@@ -59,6 +59,9 @@ TfEtatApercu::TfEtatApercu(QMdiArea* Zone, const QString& FichierInitial)
     disposition->addWidget(frxpApercu);
     layout()->addWidget(marges);
 
+    if (fMain)
+        setWindowIcon(fMain->Action(QStringLiteral("aAffichageEtats"))->icon());
+
     tbpmEtatApercu = new QMenu(this);
     tbpmEtatApercu->setObjectName(QStringLiteral("tbpmEtatApercu"));
     if (fMain) {
@@ -116,6 +119,7 @@ void TfEtatApercu::FormActivate() {
     TfAncMDI::FormActivate();
     if (fMain) {
         fMain->Action(QStringLiteral("aAffichageEtats"))->setChecked(true);
+        fMain->MajZoomPersonnalise();
         MajNumeroPage();
     }
     frxpApercu->setFocus();
@@ -188,9 +192,16 @@ void TfEtatApercu::ChargeEtat(const QString& Fichier) {
     accesDonnees_ = acces;
     lTitre->setText(QFileInfo(Fichier).completeBaseName());
     frxpApercu->setZoom(1.0);
-    if (fMain)
-        fMain->MajZoomPersonnalise();
     Affiche();
+    // The first report loads while the window is being made, before the main window knows it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (fMain)
+                fMain->MajZoomPersonnalise();
+            MajNumeroPage();
+        },
+        Qt::QueuedConnection);
 }
 
 void TfEtatApercu::Affiche() {
