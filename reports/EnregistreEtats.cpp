@@ -14,7 +14,7 @@ TfEtatApercu* Apercu(TfAncMDI* fenetre) {
 void EnregistreEtats(TFenetresVoisines& registre) {
     registre.EnregistreFenetre<TfEtatApercu>(GenreFenetre::EtatApercu, {},
                                              {{"aEtatsGestEtats", nullptr},
-                                              {"aEtatsFiltreDonnees", nullptr},
+                                              {"aEtatsFiltreDonnees", &TfEtatApercu::FiltreDonnees},
                                               {"aEtatsEditeurEtat", &TfEtatApercu::PersonnaliseEtat},
                                               {"aEtatsZoomPleinePage", &TfEtatApercu::ZoomPleinePage},
                                               {"aEtatsZoomLargeurPage", &TfEtatApercu::ZoomLargeurPage},

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -15,6 +16,21 @@ class Query;
 namespace ini {
 class IniFile;
 }
+
+// The pages of the criteria dialog that a report module uses, in the order of its flags.
+enum class PageCriteres {
+    Operations,
+    Comptes,
+    Tiers,
+    Rubriques,
+    Classes,
+    Paiements,
+    Tri,
+    Cumuls,
+    Devise,
+    Budget
+};
+using TPagesCriteres = std::array<bool, 10>;
 
 // The parameters a clause binds, by name (without the colon), in the order they were added.
 using TParametres = QList<std::pair<QString, QVariant>>;

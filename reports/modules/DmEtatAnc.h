@@ -11,23 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <array>
 #include <memory>
-
-// The pages of the criteria dialog that a report module uses, in the order of its flags.
-enum class PageCriteres {
-    Operations,
-    Comptes,
-    Tiers,
-    Rubriques,
-    Classes,
-    Paiements,
-    Tri,
-    Cumuls,
-    Devise,
-    Budget
-};
-using TPagesCriteres = std::array<bool, 10>;
 
 // The base of the report data modules: a module loads the criteria of a definition file, builds its
 // statements from them, opens its datasets and gives the report engine its named datasets (with

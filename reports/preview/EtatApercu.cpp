@@ -1,5 +1,7 @@
 #include "EtatApercu.h"
 
+#include "FenEtatCriteres.h"
+
 #include "MainWindow.h"
 #include "ModulesEtats.h"
 
@@ -14,6 +16,7 @@
 #include "services/Sons.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -299,7 +302,16 @@ void TfEtatApercu::AllerPage(int Page) {
     frxpApercu->setPage(Page);
 }
 
-void TfEtatApercu::FiltreDonnees() {}
+void TfEtatApercu::FiltreDonnees() {
+    if (!DmEtat)
+        return;
+    TfEtatCriteres fenetre(fMain ? static_cast<QWidget*>(fMain) : this, DmEtat->Criteres, DmEtat->Champs,
+                           DmEtat->PagesCriteres);
+    if (fenetre.exec() != QDialog::Accepted)
+        return;
+    QCoreApplication::processEvents();
+    Actualise();
+}
 
 void TfEtatApercu::Actualise() {
     if (!DmEtat)
