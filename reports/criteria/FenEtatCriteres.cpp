@@ -155,7 +155,12 @@ TfEtatCriteres::TfEtatCriteres(QWidget* Proprietaire, TEtatCriteres& Criteres, c
     disposition->addLayout(boutons);
 
     AfficheCriteres();
-    pcCriteres->setCurrentIndex(0);
+    // The first page shown (a hidden page stays current otherwise).
+    for (int i = 0; i < pcCriteres->count(); ++i)
+        if (pcCriteres->isTabVisible(i)) {
+            pcCriteres->setCurrentIndex(i);
+            break;
+        }
 }
 
 QWidget* TfEtatCriteres::pageOperations() {

@@ -82,6 +82,7 @@ private slots:
         c.CleTri = QStringLiteral("cpte_lib");
         TfEtatCriteres fenetre(nullptr, c, kChamps, Pages({PageCriteres::Devise}));
         QCOMPARE(Onglets(fenetre.pcCriteres), QStringList{"Devise"});
+        QCOMPARE(fenetre.pcCriteres->tabText(fenetre.pcCriteres->currentIndex()), QStringLiteral("Devise"));
         QCOMPARE(fenetre.cbDvse->currentText(), QStringLiteral("Euro"));
         fenetre.accept();
         QCOMPARE(fenetre.result(), int(QDialog::Accepted));
