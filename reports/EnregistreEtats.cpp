@@ -35,7 +35,7 @@ void EnregistreEtats(TFenetresVoisines& registre) {
                                               {"aEtatsExporterBMP", &TfEtatApercu::ExporteBMP},
                                               {"aEtatsExporterTXT", &TfEtatApercu::ExporteTexte},
                                               {"aEtatsExporterCSV", &TfEtatApercu::ExporteCSV},
-                                              {"aEtatsEnregistrerFavoris", nullptr},
+                                              {"aEtatsEnregistrerFavoris", &TfEtatApercu::EnregistreFavori},
                                               {"aEtatsActualiser", &TfEtatApercu::Actualise}});
     registre.EtatApercu = [](QMdiArea* zone, const QString& etat) -> TfAncMDI* {
         fEtatApercu = new TfEtatApercu(zone, etat);

@@ -1,5 +1,6 @@
 #include "EtatApercu.h"
 
+#include "EtatEnregFavori.h"
 #include "FenEtatCriteres.h"
 
 #include "MainWindow.h"
@@ -439,6 +440,49 @@ void TfEtatApercu::BasculePleinEcran() {
         action->setChecked(true);
     }
     fMain->BasculePleinEcran();
+}
+
+void TfEtatApercu::EnregistreFavori() {
+    // A favourite needs the report's module for its criteria.
+    if (!DmEtat || !dmDossier)
+        return;
+    TfEtatEnregFavori fenetre(fMain ? static_cast<QWidget*>(fMain) : this);
+    fenetre.Categorie = categorie_;
+    if (fenetre.exec() != QDialog::Accepted)
+        return;
+    // The picture of a new category is chosen in the report manager; until then it takes the first.
+    const int icone = fenetre.NouvelleCategorie ? 0 : -1;
+    const QString fichier = QDir(dmDossier->CheminDossier).filePath(fenetre.LibEtat + QStringLiteral(".rpf"));
+    try {
+        EcritFavori(fichier, fenetre.Categorie, icone);
+    } catch (const base::Exception& e) {
+        MsgErreur(this, e.message());
+        return;
+    }
+    categorie_ = fenetre.Categorie;
+    fichierEtat_ = fichier;
+    lTitre->setText(fenetre.LibEtat);
+}
+
+void TfEtatApercu::EcritFavori(const QString& Fichier, const QString& Categorie, int Icone) const {
+    const bool nouveau = !QFileInfo::exists(Fichier);
+    ini::IniFile ini(Fichier);
+    if (nouveau)
+        ini.setEncoding(ini::IniFile::Encoding::Windows1252);
+    ini.WriteString(QStringLiteral("General"), QStringLiteral("Doc"), QStringLiteral("ZVQVQFR3"));
+    ini.WriteString(QStringLiteral("General"), QStringLiteral("Ver"), QStringLiteral("6.00"));
+    ini.WriteString(QStringLiteral("General"), QStringLiteral("Type"), QStringLiteral("Favori"));
+    const QString specifications = QStringLiteral("Specifications");
+    ini.WriteString(specifications, QStringLiteral("Categorie"), Categorie);
+    ini.WriteInteger(specifications, QStringLiteral("IconeCategorie"), Icone);
+    if (dmDossier)
+        ini.WriteString(specifications, QStringLiteral("Auteur"),
+                        dmDossier->tDossier.Prenom->AsString() + u' ' + dmDossier->tDossier.Nom->AsString());
+    ini.WriteString(specifications, QStringLiteral("NomFicFR"), nomFicFR_);
+    ini.WriteInteger(specifications, QStringLiteral("AccesDonnees"), accesDonnees_);
+    if (DmEtat)
+        DmEtat->Criteres.Enregistre(ini);
+    ini.UpdateFile();
 }
 
 void TfEtatApercu::wheelEvent(QWheelEvent* evenement) {

@@ -56,6 +56,11 @@ public:
     void ExporteBMP();
     void ExporteCSV();
     void BasculePleinEcran();
+    // Saves the report with its criteria as a favourite of the dossier, named in the favourite dialog.
+    void EnregistreFavori();
+    // Writes the favourite file (made in Windows-1252 when new): signature, category and its icon,
+    // author, template and data-access number, then the criteria. Errors go up.
+    void EcritFavori(const QString& Fichier, const QString& Categorie, int Icone) const;
 
     enum class Format { Texte, CSV, HTML, XLS, RTF, PDF, BMP };
     // Writes the prepared report to the file in that format (errors go up).

@@ -1,6 +1,7 @@
 #include "../mdi/CadreMdi.h"
 
 #include "EtatApercu.h"
+#include "EtatEnregFavori.h"
 #include "data/DataModule.h"
 #include "db/Table.h"
 #include "dossier/CreeDossier.h"
@@ -148,6 +149,44 @@ private slots:
         apercu->ChargeEtat(dossier.filePath(QStringLiteral("Inexistant.rpt")));
         QVERIFY(cadre_->env.boites.isEmpty());
         QCOMPARE(apercu->FichierEtat(), standard);
+    }
+
+    // A favourite of a standard report reloads from the dossier folder with the same template, module
+    // and criteria.
+    void favoriAllerRetour() {
+        auto* apercu = new TfEtatApercu(cadre_->zone, QStringLiteral("Balance des comptes.rpt"));
+        QTRY_COMPARE(apercu->NbPages(), 1);
+        apercu->Module()->Criteres.Comptes = {QStringLiteral("2")};
+        const QString favori = QDir(dmDossier->CheminDossier).filePath(QStringLiteral("Mon état.rpf"));
+        apercu->EcritFavori(favori, QStringLiteral("Mes comptes"), -1);
+        apercu->ChargeEtat(favori);
+        QVERIFY(cadre_->env.boites.isEmpty());
+        QCOMPARE(apercu->FichierEtat(), favori);
+        QCOMPARE(apercu->Categorie(), QStringLiteral("Mes comptes"));
+        QCOMPARE(apercu->NomFicFR(), QStringLiteral("Balance des comptes.gab"));
+        QCOMPARE(apercu->AccesDonnees(), 20001);
+        QCOMPARE(apercu->Module()->Criteres.Comptes, QStringList{"2"});
+        QVERIFY(Textes(apercu->frxpApercu->document()).contains(QStringLiteral("Total (1 comptes)")));
+        QCOMPARE(CategoriesEtats(), (QStringList{"Comptes", "Mes comptes"}));
+    }
+
+    void libellesDeFavori_data() {
+        QTest::addColumn<QString>("libelle");
+        QTest::addColumn<bool>("valide");
+        QTest::newRow("simple") << QStringLiteral("Mes dépenses 2024") << true;
+        QTest::newRow("vide") << QString() << false;
+        QTest::newRow("point") << QStringLiteral(".") << false;
+        QTest::newRow("deux points") << QStringLiteral("..") << false;
+        QTest::newRow("chemin collé") << QStringLiteral("../x") << false;
+        QTest::newRow("deux-points") << QStringLiteral("a:b") << false;
+        QTest::newRow("point d'interrogation") << QStringLiteral("a?") << false;
+        QTest::newRow("contrôle") << QStringLiteral("a\tb") << false;
+        QTest::newRow("antislash") << QStringLiteral("a\\b") << false;
+    }
+    void libellesDeFavori() {
+        QFETCH(QString, libelle);
+        QFETCH(bool, valide);
+        QCOMPARE(LibelleFavoriValide(libelle), valide);
     }
 
 private:
