@@ -22,6 +22,7 @@
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
+#include "ecri/Codes.h"
 #include "ecri/Ecri.h"
 #include "ecri/EcriModel.h"
 #include "ecri/LibEcri.h"
@@ -455,7 +456,7 @@ QString TfAncEcri::LibCompte(int Code, int Etape, bool& Verrouille) const {
 QString TfAncEcri::afficheDebit(bool& Verrouille) {
     int Etape = 0;
     int code = 0;
-    if (Ecri->Type == QLatin1String("V") && Ecri->CpteD >= 1) {
+    if (Ecri->Type == kTypeVirement && Ecri->CpteD >= 1) {
         code = Ecri->CpteD;
         Etape = 30;
     } else if (Ecri->Cpte >= 1) {
@@ -480,7 +481,7 @@ QString TfAncEcri::afficheDebit(bool& Verrouille) {
 void TfAncEcri::AfficheEcri(bool /*Garde*/) {
     // The page: an existing operation shows its own page only.
     const bool existe = Ecri->Code != 0;
-    const int page = (existe ? Ecri->Type : TypeEcri) == QLatin1String("V") ? tsViremnt : tsOper;
+    const int page = (existe ? Ecri->Type : TypeEcri) == kTypeVirement ? tsViremnt : tsOper;
     pcEcri->setTabVisible(tsOper, !existe || page == tsOper);
     pcEcri->setTabVisible(tsViremnt, !existe || page == tsViremnt);
     if (pcEcri->currentIndex() != page) {
@@ -499,7 +500,7 @@ void TfAncEcri::AfficheEcri(bool /*Garde*/) {
             Ecri->Devise = w_DeviseDossier();
     }
     cpteCredVerrouille_ = false;
-    if (Ecri->Type == QLatin1String("V") && Ecri->CpteC >= 1)
+    if (Ecri->Type == kTypeVirement && Ecri->CpteC >= 1)
         cbCpteCred->setEditText(LibCompte(Ecri->CpteC, 70, cpteCredVerrouille_));
     else
         cbCpteCred->setEditText(cbCpteCred->count() > 0 ? cbCpteCred->itemText(0) : QString());
@@ -507,7 +508,7 @@ void TfAncEcri::AfficheEcri(bool /*Garde*/) {
     sdeDt->setText(Ecri->Dt.isValid() ? Ecri->Dt.toString(QStringLiteral("dd/MM/yyyy")) : QString());
     cbPaimnt->setEditText(Ecri->Paimnt);
     cbTiers->setEditText(Ecri->Tiers);
-    const bool credit = Ecri->Sens == QLatin1String("C");
+    const bool credit = Ecri->Sens == kSensCredit;
     TKlevNumericEdit* porte = credit ? sneCred : sneDeb;
     TKlevNumericEdit* vide = credit ? sneDeb : sneCred;
     porte->SetBlankWhenZero(false);
@@ -516,7 +517,7 @@ void TfAncEcri::AfficheEcri(bool /*Garde*/) {
     vide->clear();
     cbVentil->setEditText(QString());
     mNature->setPlainText(Ecri->Nature);
-    if (Ecri->Type != QLatin1String("N")) {
+    if (Ecri->Type != kTypeNormal) {
         cbPointDeb->setChecked(Ecri->DtpointD.has_value());
         cbPointCred->setChecked(Ecri->DtpointC.has_value());
     } else {
@@ -592,7 +593,7 @@ void TfAncEcri::RecupereEcri() {
     Ecri->Tiers = cbTiers->currentText();
     Ecri->Nature = mNature->toPlainText();
     if (PageVirement()) {
-        Ecri->Type = QStringLiteral("V");
+        Ecri->Type = kTypeVirement;
         Ecri->MtDevise = sneDeb->GetAsDouble();
         Ecri->DtpointD = DatePointage(cbPointDeb, Ecri->CodeD != 0, Ecri->DtpointD);
         Ecri->DtpointC = DatePointage(cbPointCred, Ecri->CodeC != 0, Ecri->DtpointC);
@@ -603,12 +604,12 @@ void TfAncEcri::RecupereEcri() {
         Ecri->Ventil = 0;
         return;
     }
-    Ecri->Type = QStringLiteral("N");
+    Ecri->Type = kTypeNormal;
     if (sneDeb->GetAsDouble() == 0) {
-        Ecri->Sens = QStringLiteral("C");
+        Ecri->Sens = kSensCredit;
         Ecri->MtDevise = sneCred->GetAsDouble();
     } else {
-        Ecri->Sens = QStringLiteral("D");
+        Ecri->Sens = kSensDebit;
         Ecri->MtDevise = sneDeb->GetAsDouble();
     }
     Ecri->Dtpoint = DatePointage(cbPointDeb, Ecri->Code != 0, Ecri->Dtpoint);
@@ -656,19 +657,19 @@ void TfAncEcri::ControleSaisie() {
                          QStringLiteral("L'année de la date saisie est différente de l'année courante. "
                                         "Confirmez-vous la date saisie ?"));
     if (prefs.SaiEcriNul && Ecri->MtDevise == 0)
-        ConfirmeOuRefuse(Ecri->Sens == QLatin1String("C") && !PageVirement() ? sneCred : sneDeb,
+        ConfirmeOuRefuse(Ecri->Sens == kSensCredit && !PageVirement() ? sneCred : sneDeb,
                          QStringLiteral("Le montant de l'opération bancaire n'est pas saisi ou est nul. "
                                         "Confirmez-vous la saisie ?"));
     if (prefs.SaiCatRub && cbVentilTag > 0 && Ecri->MtDevise != 0) {
         QString categ;
         w_CategRub(cbVentilTag, categ);
-        if (categ == QLatin1String("D") && Ecri->Sens == QLatin1String("C"))
+        if (categ == QLatin1String("D") && Ecri->Sens == kSensCredit)
             ConfirmeOuRefuse(cbVentil,
                              base::Format(QStringLiteral("La rubrique '%s' est utilisée au crédit alors "
                                                          "qu'il s'agit d'une dépense. Confirmez vous "
                                                          "la saisie ?"),
                                           {cbVentil->currentText()}));
-        if (categ == QLatin1String("R") && Ecri->Sens == QLatin1String("D"))
+        if (categ == QLatin1String("R") && Ecri->Sens == kSensDebit)
             ConfirmeOuRefuse(cbVentil,
                              base::Format(QStringLiteral("La rubrique '%s' est utilisée au débit alors "
                                                          "qu'il s'agit d'une recette. Confirmez vous "
@@ -749,7 +750,7 @@ void TfAncEcri::EditeVentilation() {
     AfficheVentilation();
     if (mNature->toPlainText().trimmed().isEmpty())
         mNature->setPlainText(ventil.Commentaires);
-    const bool credit = Ecri->Sens == QLatin1String("C");
+    const bool credit = Ecri->Sens == kSensCredit;
     (credit ? sneDeb : sneCred)->SetBlankWhenZero(true);
     (credit ? sneDeb : sneCred)->clear();
     (credit ? sneCred : sneDeb)->SetBlankWhenZero(false);
@@ -797,7 +798,7 @@ void TfAncEcri::bModeleClick() {
 
 void TfAncEcri::pcEcriChange() {
     const bool virement = PageVirement();
-    Ecri->Type = virement ? QStringLiteral("V") : QStringLiteral("N");
+    Ecri->Type = virement ? kTypeVirement : kTypeNormal;
     lCpteDeb->setText(virement ? QStringLiteral("1. &Compte à débiter:") : QStringLiteral("&Compte:"));
     lCpteCred->setVisible(virement);
     cbCpteCred->setVisible(virement);
@@ -900,12 +901,12 @@ void TfAncEcri::cbTiersExit() {
     const int cpte =
         !compte.isEmpty() && w_RechCpteAbrevLib(compte, 1) ? dmCompte->tCpte.Code->AsInteger() : -1;
     int code = 0;
-    if (!w_DerniereOperTiers(cpte, cbTiers->currentText(),
-                             PageVirement() ? QStringLiteral("V") : QStringLiteral("N"), code))
+    if (!w_DerniereOperTiers(cpte, cbTiers->currentText(), PageVirement() ? kTypeVirement : kTypeNormal,
+                             code))
         return;
     TEcri derniere(code);
     montreDepuis(derniere);
-    Ecri->Etat = QStringLiteral("E");
+    Ecri->Etat = kEtatEffective;
     cbVentilTag = 0;
     AfficheEcri(true);
 }

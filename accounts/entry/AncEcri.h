@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Anc.h"
+#include "ecri/Codes.h"
 
 #include <QString>
 
@@ -38,11 +39,11 @@ public:
     ~TfAncEcri() override;
 
     // Presets, read when the dialog is shown.
-    int CodeEcri = 0;                       // operation to edit or copy; with DepuisModele the model; 0: new
-    QString TypeEcri = QStringLiteral("N"); // kind of a new entry: "N" operation, "V" transfer
-    int CpteDefaut = 0;                     // account proposed for a new entry
-    bool Copie = false;                     // the operation CodeEcri is saved as a new one
-    bool DepuisModele = false;              // the new entry starts from the model CodeEcri
+    int CodeEcri = 0;               // operation to edit or copy; with DepuisModele the model; 0: new
+    QString TypeEcri = kTypeNormal; // kind of a new entry: "N" operation, "V" transfer
+    int CpteDefaut = 0;             // account proposed for a new entry
+    bool Copie = false;             // the operation CodeEcri is saved as a new one
+    bool DepuisModele = false;      // the new entry starts from the model CodeEcri
 
     // The object edited, made when the dialog is shown.
     std::unique_ptr<TEcri> Ecri;

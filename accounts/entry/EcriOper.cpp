@@ -6,6 +6,7 @@
 #include "Refresh.h"
 #include "base/Errors.h"
 #include "data/DmCompte.h"
+#include "ecri/Codes.h"
 #include "ecri/EcriOper.h"
 #include "klevctrl/KlevDateEdit.h"
 #include "libs/LibCpte.h"
@@ -84,7 +85,7 @@ void TfEcriOper::FormShow() {
         } else {
             setWindowTitle(QStringLiteral("Nouvelles opérations bancaires"));
         }
-    } else if (Ecri->Type == QLatin1String("N")) {
+    } else if (Ecri->Type == kTypeNormal) {
         setWindowTitle(Copie ? QStringLiteral("Copier l'opération bancaire")
                              : QStringLiteral("Modifier l'opération bancaire"));
     } else {
@@ -100,29 +101,29 @@ QString TfEcriOper::SujetAide() const {
 
 void TfEcriOper::AfficheEcri(bool Garde) {
     TfAncEcri::AfficheEcri(Garde);
-    cbDifferee->setChecked(Ecri->Etat == QLatin1String("D"));
+    cbDifferee->setChecked(Ecri->Etat == kEtatDifferee);
 }
 
 void TfEcriOper::RecupereEcri() {
     TfAncEcri::RecupereEcri();
-    if (Ecri->Etat == QLatin1String("A"))
+    if (Ecri->Etat == kEtatAnnulee)
         return;
     if (cbDifferee->isChecked()) {
-        Ecri->Etat = QStringLiteral("D");
+        Ecri->Etat = kEtatDifferee;
         return;
     }
-    Ecri->Etat = QStringLiteral("E");
+    Ecri->Etat = kEtatEffective;
     if (Ecri->Dtdeb && *Ecri->Dtdeb > Aujourdhui())
         Ecri->Dtdeb.reset();
 }
 
 void TfEcriOper::ControleSaisie() {
     TfAncEcri::ControleSaisie();
-    const bool differeOuAnnule = Ecri->Etat == QLatin1String("D") || Ecri->Etat == QLatin1String("A");
+    const bool differeOuAnnule = Ecri->Etat == kEtatDifferee || Ecri->Etat == kEtatAnnulee;
     if (differeOuAnnule && (cbPointDeb->isChecked() || (PageVirement() && cbPointCred->isChecked())))
         Refuse(cbDifferee,
                QStringLiteral("Une opération bancaire annulée ou différée ne peut pas être rapprochée"));
-    if (Ecri->Etat != QLatin1String("D"))
+    if (Ecri->Etat != kEtatDifferee)
         return;
     QDate propose;
     if (Ecri->Dtdeb) {
