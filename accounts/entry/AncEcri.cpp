@@ -2,6 +2,7 @@
 
 #include "AjustVentil.h"
 #include "Calculatrice.h"
+#include "Calendrier.h"
 #include "Choix.h"
 #include "LdgrRes.h"
 #include "ListeModel.h"
@@ -254,11 +255,8 @@ void TfAncEcri::construit() {
     grille->setColumnStretch(1, 1);
     grille->setColumnStretch(3, 1);
 
-    mcCalendrier = new QCalendarWidget(this);
+    mcCalendrier = new TCalendrierSurgissant(this);
     mcCalendrier->setObjectName(QStringLiteral("mcCalendrier"));
-    mcCalendrier->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
-    mcCalendrier->setWindowFlags(Qt::Popup);
-    mcCalendrier->hide();
 
     bModele = new QPushButton(QStringLiteral("&Modèles..."), this);
     bModele->setObjectName(QStringLiteral("bModele"));
@@ -292,7 +290,6 @@ void TfAncEcri::construit() {
                                          sneCred, cbVentil, mNature, cbPointDeb, cbPointCred})
         champ->installEventFilter(this);
     sneDeb->installEventFilter(this);
-    mcCalendrier->installEventFilter(this);
 
     const auto garde = [this](void (TfAncEcri::*methode)()) {
         return [this, methode] { SignaleErreurs(this, [this, methode] { (this->*methode)(); }); };
@@ -312,13 +309,6 @@ void TfAncEcri::construit() {
     connect(bbVentiler1, &QToolButton::clicked, this, garde(&TfAncEcri::bbVentiler1Click));
     connect(bbSupprVentil, &QToolButton::clicked, this, garde(&TfAncEcri::bbSupprVentilClick));
     connect(bbCalculatrice, &QToolButton::clicked, this, [] { LanceCalculatrice(); });
-    connect(mcCalendrier, &QCalendarWidget::clicked, this, [this] { mcCalendrierClick(); });
-    connect(mcCalendrier, &QCalendarWidget::activated, this, [this] {
-        mcCalendrierClick();
-        mcCalendrier->hide();
-        if (CtrlCalendrier)
-            CtrlCalendrier->setFocus();
-    });
     connect(pcEcri, &QTabBar::currentChanged, this, [this] {
         if (!affiche_)
             return;
@@ -930,23 +920,8 @@ void TfAncEcri::InsereBalise(const QString& Balise) {
 
 void TfAncEcri::bbCalendrier1Click() {
     w_JoueSon(kSonSurgissant);
-    if (mcCalendrier->isVisible()) {
-        mcCalendrier->hide();
-        if (CtrlCalendrier)
-            CtrlCalendrier->setFocus();
-        return;
-    }
     CtrlCalendrier = sdeDt;
-    const QDate date = sdeDt->text().trimmed().isEmpty() ? Aujourdhui() : sdeDt->GetDateTime();
-    mcCalendrier->setSelectedDate(date.isValid() ? date : Aujourdhui());
-    mcCalendrier->move(sdeDt->mapToGlobal(QPoint(0, sdeDt->height() + 3)));
-    mcCalendrier->show();
-    mcCalendrier->setFocus();
-}
-
-void TfAncEcri::mcCalendrierClick() {
-    if (auto* edit = qobject_cast<QLineEdit*>(CtrlCalendrier))
-        edit->setText(mcCalendrier->selectedDate().toString(QStringLiteral("dd/MM/yyyy")));
+    mcCalendrier->Bascule(sdeDt);
 }
 
 void TfAncEcri::bbTiers1Click() {
@@ -1056,8 +1031,6 @@ bool TfAncEcri::eventFilter(QObject* cible, QEvent* evenement) {
         const QString texte = static_cast<QKeyEvent*>(evenement)->text();
         if (texte.size() == 1 && (texte.at(0).isDigit() || QStringLiteral("+,-.").contains(texte.at(0))))
             montantTape(static_cast<TKlevNumericEdit*>(cible));
-    } else if (evenement->type() == QEvent::FocusOut && cible == mcCalendrier) {
-        mcCalendrier->hide();
     }
     return TfAncModale::eventFilter(cible, evenement);
 }

@@ -7,7 +7,6 @@
 
 #include <memory>
 
-class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -17,6 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
 class QToolButton;
+class TCalendrierSurgissant;
 class TEcri;
 class TKlevDateEdit;
 class TKlevNumericEdit;
@@ -86,7 +86,7 @@ public:
     QMenu* tbxpmLibAuto;
     QLabel* iDebVerr;
     QLabel* iCredVerr;
-    QCalendarWidget* mcCalendrier;
+    TCalendrierSurgissant* mcCalendrier;
 
     // The control entered last, and the edit the calendar fills.
     QWidget* CtrlPrecedent = nullptr;
@@ -173,7 +173,6 @@ private:
     int ordreTab(const QWidget* Champ) const;
     QString afficheDebit(bool& Verrouille);
     void verrouille(bool Debit);
-    void mcCalendrierClick();
 
     bool affiche_ = false;
     bool cpteDebVerrouille_ = false;

@@ -1,6 +1,7 @@
 #include "EcriOper.h"
 
 #include "Boutons.h"
+#include "Calendrier.h"
 #include "LdgrRes.h"
 #include "Refresh.h"
 #include "base/Errors.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -197,6 +199,17 @@ TfOperDiff::TfOperDiff(QWidget* parent) : TfAncModale(parent) {
     etiquette->setBuddy(sdeDtDeb);
     ligne->addWidget(etiquette);
     ligne->addWidget(sdeDtDeb);
+    bbCalendrier = new QToolButton(this);
+    bbCalendrier->setObjectName(QStringLiteral("bbCalendrier"));
+    bbCalendrier->setToolTip(QStringLiteral("Calendrier"));
+    bbCalendrier->setAccessibleName(QStringLiteral("Calendrier"));
+    bbCalendrier->setAutoRaise(true);
+    bbCalendrier->setFocusPolicy(Qt::NoFocus);
+    if (dmLdgrRes())
+        bbCalendrier->setIcon(dmLdgrRes()->ilBoutons.value(55));
+    mcCalendrier = new TCalendrierSurgissant(this);
+    connect(bbCalendrier, &QToolButton::clicked, this, [this] { mcCalendrier->Bascule(sdeDtDeb); });
+    ligne->addWidget(bbCalendrier);
     ligne->addStretch();
     principal->addLayout(ligne);
     BoutonsDialogue(this, bOK, bAnnuler, bAide);
