@@ -1,6 +1,7 @@
 #include "Parties.h"
 
 #include "EnregistreComptes.h"
+#include "EnregistreEtats.h"
 #include "EnregistreOutils.h"
 #include "Listes.h"
 #include "Saisie.h"
@@ -9,5 +10,6 @@ void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreComptes(registre);
     EnregistreSaisie(registre);
     EnregistreListes(registre);
+    EnregistreEtats(registre);
     EnregistreOutils(registre);
 }
