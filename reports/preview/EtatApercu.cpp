@@ -11,10 +11,10 @@
 #include "ini/IniFile.h"
 #include "report/Output.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
+#include "LdgrRes.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
-#include "services/Sons.h"
+#include "Sons.h"
 
 #include <QAction>
 #include <QCoreApplication>
