@@ -236,14 +236,14 @@ TfLivreCpte::TfLivreCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
     const Qt::Alignment droite = Qt::AlignRight | Qt::AlignVCenter;
     sdbgEcri->AddColumn(QStringLiteral("Nr"), QStringLiteral("N°"), 31, droite);
-    sdbgEcri->AddColumn(QStringLiteral("Dt"), QStringLiteral("Date"), 67, centre);
+    sdbgEcri->AddColumn(QStringLiteral("Dt"), QStringLiteral("Date"), 80, centre);
     sdbgEcri->AddColumn(QStringLiteral("Paimnt"), QStringLiteral("Paiement"), 88);
     sdbgEcri->AddColumn(QStringLiteral("Tiers"), QStringLiteral("Tiers"), 107);
     sdbgEcri->AddColumn(QStringLiteral("LibRub"), QStringLiteral("Rubrique"), 129);
     sdbgEcri->AddColumn(QStringLiteral("Deb"), QStringLiteral("Débit"), 80, droite);
     sdbgEcri->AddColumn(QStringLiteral("Cred"), QStringLiteral("Crédit"), 80, droite);
     sdbgEcri->AddColumn(QStringLiteral("Euros"), QString(), 80, droite);
-    sdbgEcri->AddColumn(QStringLiteral("Dtdeb"), QStringLiteral("Date valeur"), 67, centre);
+    sdbgEcri->AddColumn(QStringLiteral("Dtdeb"), QStringLiteral("Date valeur"), 80, centre);
     sdbgEcri->AddColumn(QStringLiteral("LigneNature"), QStringLiteral("  Nature/commentaires"), 411);
     sdbgEcri->SetDataSet(&tEcri);
     sdbgEcri->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -641,6 +641,15 @@ void TfLivreCpte::AppliqueFiltre() {
         tEcri.Open();
     }
     tEcri.Last();
+    // The grid reads its rows once this handler has returned: the current row is shown after that.
+    QMetaObject::invokeMethod(
+        this, [this] { montreLigneCourante(); }, Qt::QueuedConnection);
+}
+
+void TfLivreCpte::montreLigneCourante() {
+    const int ligne = sdbgEcri->Model().CurrentRow();
+    if (ligne >= 0)
+        sdbgEcri->scrollTo(sdbgEcri->Model().index(ligne, 0));
 }
 
 void TfLivreCpte::tEcriCalcFields() {
@@ -798,6 +807,8 @@ void TfLivreCpte::repositionne() {
     tEcri.Refresh();
     tEcri.Locate(QStringLiteral("Cpte;Nr"), {CodeCpte, tCpte.Dernecr->AsInteger()});
     AfficheSoldes();
+    QMetaObject::invokeMethod(
+        this, [this] { montreLigneCourante(); }, Qt::QueuedConnection);
 }
 
 void TfLivreCpte::saisit(TfAncEcri& Dialogue) {

@@ -155,6 +155,7 @@ private:
     void afficheSolde(double Solde, QLabel* Montant, QLabel* Contrevaleur, std::optional<double> Taux);
     static QString texteNbOper(int n);
     void repositionne();
+    void montreLigneCourante();
     // Runs the dialog; its refresh has run when it returns.
     void saisit(class TfAncEcri& Dialogue);
     void rafraichitAutres();

@@ -241,6 +241,35 @@ private slots:
         QCOMPARE(cadre_->zone->subWindowList().size(), 2);
     }
 
+    // F6 reconciles and walks down while the selection panel is hidden, and stays with it shown;
+    // cancelling twice gives the effective state back.
+    void rapprocheEtAnnule() {
+        AjouteCompte(QStringLiteral("EUR"));
+        OuvreLivreCpte(1);
+        TfLivreCpte& livre = *fLivreCpte;
+        QVERIFY(livre.tEcri.Locate(QStringLiteral("Nr"), {4}));
+        livre.MenuEditionRapprocher();
+        QCOMPARE(livre.tEcri.Nr->AsInteger(), 5);
+        QVERIFY(livre.tEcri.Locate(QStringLiteral("Nr"), {4}));
+        QVERIFY(!livre.tEcri.Dtpoint->IsNull());
+        livre.tCpte.Refresh();
+        QCOMPARE(livre.tCpte.Soldebqe->AsFloat(), 1190.0);
+        livre.MenuEditionFiltrer();
+        QVERIFY(livre.tEcri.Locate(QStringLiteral("Nr"), {4}));
+        livre.MenuEditionRapprocher();
+        QCOMPARE(livre.tEcri.Nr->AsInteger(), 4);
+        QVERIFY(livre.tEcri.Dtpoint->IsNull());
+        livre.MenuEditionFiltrer();
+
+        QVERIFY(livre.tEcri.Locate(QStringLiteral("Nr"), {7}));
+        livre.MenuEditionAnnuler();
+        QVERIFY(livre.tEcri.Locate(QStringLiteral("Nr"), {7}));
+        QCOMPARE(livre.tEcri.Etat->AsString(), QStringLiteral("A"));
+        livre.MenuEditionAnnuler();
+        QVERIFY(livre.tEcri.Locate(QStringLiteral("Nr"), {7}));
+        QCOMPARE(livre.tEcri.Etat->AsString(), QStringLiteral("E"));
+    }
+
 private:
     std::unique_ptr<CadreMdi> cadre_;
 };
