@@ -37,9 +37,9 @@ function(ledgora_gtest name)
 endfunction()
 
 # ledgora_qtest(NAME SOURCES... LIBS ... [PARTS n]): a Qt Test program, run offscreen. It is one
-# CTest entry, or with PARTS n entries "NAME.1" to "NAME.n" that share its test functions out in
-# turn (cmake/QtTestDiscovery.cmake), so that a slow program runs in parallel. Every part runs
-# the program's initTestCase, so split only a program whose functions outweigh it.
+# CTest entry, or with PARTS n entries "NAME.1" to "NAME.n" that share its test functions and data
+# rows out in turn (cmake/QtTestDiscovery.cmake), so that a slow program runs in parallel. Every
+# part runs the program's initTestCase, so split only a program whose functions outweigh it.
 function(ledgora_qtest name)
     cmake_parse_arguments(T "" "PARTS" "SOURCES;LIBS" ${ARGN})
     ledgora_test_program(${name} ${T_SOURCES})
@@ -55,7 +55,7 @@ function(ledgora_qtest name)
 "set(LEDGORA_QTEST_NAME [==[${name}]==])
 set(LEDGORA_QTEST_PROGRAM [==[$<TARGET_FILE:${name}>]==])
 set(LEDGORA_QTEST_PARTS ${T_PARTS})
-set(LEDGORA_QTEST_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_functions.cmake]==])
+set(LEDGORA_QTEST_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_units.cmake]==])
 set(LEDGORA_QTEST_TMPDIR_SET [==[${LEDGORA_TEST_TMPDIR_SET}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/QtTestDiscovery.cmake]==])
 ")

@@ -4,6 +4,7 @@
 #include "Boutons.h"
 #include "Calculatrice.h"
 #include "Choix.h"
+#include "LdgrRes.h"
 #include "SignaleErreurs.h"
 #include "base/Errors.h"
 #include "base/Format.h"
@@ -18,12 +19,12 @@
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
+#include "ecri/Codes.h"
 #include "ecri/Ecri.h"
 #include "klevctrl/KlevNumericEdit.h"
 #include "libs/LibClass.h"
 #include "libs/LibRub.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
 
@@ -197,32 +198,32 @@ void TfVentil::showEvent(QShowEvent* evenement) {
             this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
 }
 
-QTableWidgetItem* TfVentil::cellule(int Ligne, int Colonne) {
-    QTableWidgetItem* item = sdbgVentiltmp->item(Ligne, Colonne);
+QTableWidgetItem* TfVentil::cellule(int Ligne, int Col) {
+    QTableWidgetItem* item = sdbgVentiltmp->item(Ligne, Col);
     if (!item) {
         item = new QTableWidgetItem;
-        if (Colonne == colDeb || Colonne == colCred)
+        if (Col == colDeb || Col == colCred)
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        sdbgVentiltmp->setItem(Ligne, Colonne, item);
+        sdbgVentiltmp->setItem(Ligne, Col, item);
     }
     return item;
 }
 
-QString TfVentil::texte(int Ligne, int Colonne) const {
-    const QTableWidgetItem* item = sdbgVentiltmp->item(Ligne, Colonne);
+QString TfVentil::texte(int Ligne, int Col) const {
+    const QTableWidgetItem* item = sdbgVentiltmp->item(Ligne, Col);
     return item ? item->text().trimmed() : QString();
 }
 
-std::optional<double> TfVentil::montant(int Ligne, int Colonne) const {
-    const QString t = texte(Ligne, Colonne);
+std::optional<double> TfVentil::montant(int Ligne, int Col) const {
+    const QString t = texte(Ligne, Col);
     if (t.isEmpty())
         return std::nullopt;
     return base::ParseFrenchNumber(t);
 }
 
-void TfVentil::ecritMontant(int Ligne, int Colonne, std::optional<double> Montant) {
+void TfVentil::ecritMontant(int Ligne, int Col, std::optional<double> Montant) {
     const bool avant = std::exchange(enCours_, true);
-    cellule(Ligne, Colonne)->setText(Montant ? base::FormatFloat(kFormat, *Montant) : QString());
+    cellule(Ligne, Col)->setText(Montant ? base::FormatFloat(kFormat, *Montant) : QString());
     enCours_ = avant;
 }
 
@@ -290,7 +291,7 @@ void TfVentil::CalculeTotaux() {
         debits += montant(ligne, colDeb).value_or(0);
         credits += montant(ligne, colCred).value_or(0);
     }
-    TotAffecte = Ecri->Sens == QLatin1String("C") ? credits - debits : debits - credits;
+    TotAffecte = Ecri->Sens == kSensCredit ? credits - debits : debits - credits;
     lTotAffect->setText(base::FormatFloat(kFormat, TotAffecte) + QLatin1Char(' ') + SymbDevise);
     lResteAffect->setText(base::FormatFloat(kFormat, Ecri->MtDevise - TotAffecte) + QLatin1Char(' ') +
                           SymbDevise);
@@ -305,25 +306,25 @@ void TfVentil::ajouteLigne() {
     enCours_ = avant;
 }
 
-void TfVentil::surCelluleModifiee(int Ligne, int Colonne) {
+void TfVentil::surCelluleModifiee(int Ligne, int Col) {
     if (enCours_)
         return;
     modifie_ = true;
     // One amount column per row: typing one clears the other.
-    if ((Colonne == colDeb || Colonne == colCred) && montant(Ligne, Colonne))
-        ecritMontant(Ligne, Colonne == colDeb ? colCred : colDeb, std::nullopt);
-    if (Colonne == colDeb || Colonne == colCred)
+    if ((Col == colDeb || Col == colCred) && montant(Ligne, Col))
+        ecritMontant(Ligne, Col == colDeb ? colCred : colDeb, std::nullopt);
+    if (Col == colDeb || Col == colCred)
         CalculeTotaux();
 }
 
-void TfVentil::refuseCellule(int Ligne, int Colonne, const QString& Message) {
+void TfVentil::refuseCellule(int Ligne, int Col, const QString& Message) {
     MsgAvertissement(this, Message);
     QMetaObject::invokeMethod(
         this,
-        [this, Ligne, Colonne] {
+        [this, Ligne, Col] {
             if (Ligne < sdbgVentiltmp->rowCount()) {
                 const bool avant = std::exchange(enCours_, true);
-                sdbgVentiltmp->setCurrentCell(Ligne, Colonne);
+                sdbgVentiltmp->setCurrentCell(Ligne, Col);
                 enCours_ = avant;
                 sdbgVentiltmp->setFocus();
             }
@@ -359,7 +360,7 @@ bool TfVentil::controleRub(int Ligne) {
     if (!montant(Ligne, colDeb) && !montant(Ligne, colCred)) {
         const double reste = Ecri->MtDevise - TotAffecte;
         const bool colonneOper = reste >= 0;
-        const bool debit = (Ecri->Sens != QLatin1String("C")) == colonneOper;
+        const bool debit = (Ecri->Sens != kSensCredit) == colonneOper;
         ecritMontant(Ligne, debit ? colDeb : colCred, std::abs(reste));
         CalculeTotaux();
     }
@@ -406,7 +407,7 @@ TfVentil::Verdict TfVentil::controleLigne(int Ligne) {
     return Verdict::Bonne;
 }
 
-void TfVentil::surCelluleCourante(int Ligne, int Colonne, int LignePrec, int ColPrec) {
+void TfVentil::surCelluleCourante(int Ligne, int Col, int LignePrec, int ColPrec) {
     if (enCours_ || !affiche_ || LectureSeule)
         return;
     if (LignePrec >= 0 && LignePrec < sdbgVentiltmp->rowCount()) {
@@ -429,26 +430,26 @@ void TfVentil::surCelluleCourante(int Ligne, int Colonne, int LignePrec, int Col
                     },
                     Qt::QueuedConnection);
             }
-        } else if (ColPrec == colRub && Colonne != colRub && !controleRub(Ligne)) {
+        } else if (ColPrec == colRub && Col != colRub && !controleRub(Ligne)) {
             return;
-        } else if (ColPrec == colClasse && Colonne != colClasse && !controleClasse(Ligne)) {
+        } else if (ColPrec == colClasse && Col != colClasse && !controleClasse(Ligne)) {
             return;
         }
     }
     // An amount column is skipped when the other one holds the row's amount.
-    if (Ligne >= 0 && Colonne == colDeb && montant(Ligne, colCred).value_or(0) != 0) {
+    if (Ligne >= 0 && Col == colDeb && montant(Ligne, colCred).value_or(0) != 0) {
         const int vers = ColPrec < colDeb || LignePrec != Ligne ? colCred : colClasse;
         QMetaObject::invokeMethod(
             sdbgVentiltmp, [this, Ligne, vers] { sdbgVentiltmp->setCurrentCell(Ligne, vers); },
             Qt::QueuedConnection);
-    } else if (Ligne >= 0 && Colonne == colCred && montant(Ligne, colDeb).value_or(0) != 0) {
+    } else if (Ligne >= 0 && Col == colCred && montant(Ligne, colDeb).value_or(0) != 0) {
         const int vers = ColPrec < colCred || LignePrec != Ligne ? colNature : colDeb;
         QMetaObject::invokeMethod(
             sdbgVentiltmp, [this, Ligne, vers] { sdbgVentiltmp->setCurrentCell(Ligne, vers); },
             Qt::QueuedConnection);
     }
-    bListe->setEnabled(Colonne == colRub || Colonne == colClasse);
-    ColPrecedente = Colonne;
+    bListe->setEnabled(Col == colRub || Col == colClasse);
+    ColPrecedente = Col;
 }
 
 void TfVentil::bInsererClick() {
@@ -573,7 +574,7 @@ void TfVentil::ecritLignes() {
             t.Librub->SetAsString(texte(ligne, colRub));
             t.Classe->SetValue(cellule(ligne, colClasse)->data(kRoleCode));
             t.Libclasse->SetAsString(texte(ligne, colClasse));
-            t.Sens->SetAsString(credit ? QStringLiteral("C") : QStringLiteral("D"));
+            t.Sens->SetAsString(credit ? kSensCredit : kSensDebit);
             t.Mt->SetAsFloat(credit ? *cred : deb.value_or(0));
             t.Mtdeb->SetValue(deb ? QVariant(*deb) : QVariant());
             t.Mtcred->SetValue(cred ? QVariant(*cred) : QVariant());

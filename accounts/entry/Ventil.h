@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/Anc.h"
+#include "Anc.h"
 
 #include <QString>
 #include <QTableWidget>
@@ -82,15 +82,15 @@ private:
     Verdict controleLigne(int Ligne);
     bool controleRub(int Ligne);
     bool controleClasse(int Ligne);
-    void refuseCellule(int Ligne, int Colonne, const QString& Message);
-    void surCelluleCourante(int Ligne, int Colonne, int LignePrec, int ColPrec);
-    void surCelluleModifiee(int Ligne, int Colonne);
+    void refuseCellule(int Ligne, int Col, const QString& Message);
+    void surCelluleCourante(int Ligne, int Col, int LignePrec, int ColPrec);
+    void surCelluleModifiee(int Ligne, int Col);
     void ajouteLigne();
     void ecritLignes();
-    void ecritMontant(int Ligne, int Colonne, std::optional<double> Montant);
-    std::optional<double> montant(int Ligne, int Colonne) const;
-    QString texte(int Ligne, int Colonne) const;
-    QTableWidgetItem* cellule(int Ligne, int Colonne);
+    void ecritMontant(int Ligne, int Col, std::optional<double> Montant);
+    std::optional<double> montant(int Ligne, int Col) const;
+    QString texte(int Ligne, int Col) const;
+    QTableWidgetItem* cellule(int Ligne, int Col);
 
     bool affiche_ = false;
     bool modifie_ = false;

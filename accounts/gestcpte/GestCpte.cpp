@@ -1,5 +1,6 @@
 #include "GestCpte.h"
 
+#include "LdgrRes.h"
 #include "Voisins.h"
 
 #include "dossier/Devises.h"
@@ -8,7 +9,6 @@
 #include "ecri/Codes.h"
 #include "grid/KlevDBGrid.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 
 #include <QAction>

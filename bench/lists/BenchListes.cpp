@@ -2,6 +2,7 @@
 // levels, 20 000 payees): the time until the window has painted itself once, beside the bare SQLite
 // reads of the rows it shows. Counters: bare_ms, ratio (window / bare), goal_ratio and goal_ms.
 
+#include "LdgrRes.h"
 #include "ListeRub.h"
 #include "ListeTiers.h"
 #include "data/DataModule.h"
@@ -13,7 +14,6 @@
 #include "dossier/DmDossier.h"
 #include "dossier/OuvreDossier.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 
 #include <QApplication>

@@ -76,8 +76,8 @@ db::Database& BaseDossier() {
 
 } // namespace
 
-TEcri::TEcri(int Code) : TEcri(SansChargement{}) {
-    Demarre(Code);
+TEcri::TEcri(int code) : TEcri(SansChargement{}) {
+    Demarre(code);
 }
 
 TEcri::TEcri(SansChargement) {
@@ -86,16 +86,16 @@ TEcri::TEcri(SansChargement) {
 
 TEcri::~TEcri() = default;
 
-void TEcri::Demarre(int Code) {
-    if (Code < 1)
+void TEcri::Demarre(int code) {
+    if (code < 1)
         Initialise();
     else
-        Charge(Code);
+        Charge(code);
 }
 
-void TEcri::SetCode(int Code) {
-    this->Code = Code;
-    if (Code == 0)
+void TEcri::SetCode(int code) {
+    this->Code = code;
+    if (code == 0)
         Ventil = 0;
 }
 
@@ -128,12 +128,12 @@ void TEcri::Initialise() {
     DtpointC.reset();
 }
 
-void TEcri::Charge(int Code) {
+void TEcri::Charge(int code) {
     Initialise();
-    CodeDemande = Code;
+    CodeDemande = code;
     TableEcri& e = dmEcri->tEcri;
-    if (!e.FindKey({Code}))
-        ErreurInterneAbort(kModule, QStringLiteral("TEcri.Charge"), 10, kEcriNonTrouvee, {Code});
+    if (!e.FindKey({code}))
+        ErreurInterneAbort(kModule, QStringLiteral("TEcri.Charge"), 10, kEcriNonTrouvee, {code});
 
     int ecriC = 0;
     if (e.Type->AsString() == kTypeVirement) {
@@ -142,14 +142,14 @@ void TEcri::Charge(int Code) {
         if (e.Sens->AsString() == kSensCredit) {
             v.SetIndexName(QStringLiteral("I_EcriC"));
             const auto primaire = qScopeGuard([&v] { v.SetIndexName(QString()); });
-            trouve = v.FindKey({Code});
+            trouve = v.FindKey({code});
         } else {
-            trouve = v.FindKey({Code});
+            trouve = v.FindKey({code});
         }
         if (!trouve)
             ErreurInterneAbort(kModule, QStringLiteral("TEcri.Charge"), 30,
                                QStringLiteral("Problème de recherche (Viremnt.db):\nEcriture %d non trouvée"),
-                               {Code});
+                               {code});
         const int ecriD = v.EcriD->AsInteger();
         ecriC = v.EcriC->AsInteger();
         if (!e.FindKey({ecriD}))

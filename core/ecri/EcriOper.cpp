@@ -19,8 +19,8 @@ double Signe(const QString& sens) {
 
 } // namespace
 
-TEcriOper::TEcriOper(int Code) : TEcri(SansChargement{}) {
-    Demarre(Code);
+TEcriOper::TEcriOper(int code) : TEcri(SansChargement{}) {
+    Demarre(code);
 }
 
 void TEcriOper::Initialise() {

@@ -1,11 +1,11 @@
 #include "ecri/EcriPlan.h"
 
 #include "data/DmEcri.h"
+#include "data/OutilsLib.h"
 #include "db/Database.h"
 #include "ecri/Codes.h"
 #include "ecri/EcriOper.h"
 #include "ecri/LibEch.h"
-#include "libs/OutilsLib.h"
 #include "services/Dates.h"
 #include "services/MsgDlg.h"
 
@@ -59,8 +59,8 @@ db::Database& BaseDossier() {
 
 } // namespace
 
-TEcriPlan::TEcriPlan(int Code) : TEcri(SansChargement{}) {
-    Demarre(Code);
+TEcriPlan::TEcriPlan(int code) : TEcri(SansChargement{}) {
+    Demarre(code);
 }
 
 void TEcriPlan::Initialise() {
@@ -82,9 +82,9 @@ void TEcriPlan::Initialise() {
     AutoSai = false;
 }
 
-void TEcriPlan::Charge(int Code) {
+void TEcriPlan::Charge(int code) {
     CreeDmEcri();
-    TrouveEcheanc(Code, QStringLiteral("TEcriPlan.Charge"));
+    TrouveEcheanc(code, QStringLiteral("TEcriPlan.Charge"));
     const LigneEcheanc ligne = LitLigne(dmEcri->tEcheanc);
     // The due date is the template's date.
     TEcri::Charge(ligne.Ecri);

@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
-#include <QWidget>
 
 namespace {
 
@@ -30,8 +28,8 @@ QString& repDossiers() {
     return rep;
 }
 
-QPointer<QWidget>& fenetrePrincipale() {
-    static QPointer<QWidget> fenetre;
+QWidget*& fenetrePrincipale() {
+    static QWidget* fenetre = nullptr;
     return fenetre;
 }
 

@@ -25,6 +25,7 @@ void DefinitTitreApplication(const QString& titre);
 const QString& RepDossiers();
 void DefinitRepDossiers(const QString& rep);
 
-// The application's main window (nullptr while there is none), used by the internal-error report.
+// The application's main window (nullptr while there is none), the owner of the boxes that have no
+// other and of the wait window. The window sets itself and sets nullptr again before it goes.
 void DefinitFenetrePrincipale(QWidget* fenetre);
 QWidget* FenetrePrincipale();

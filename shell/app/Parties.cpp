@@ -1,6 +1,7 @@
 #include "Parties.h"
 
 #include "EnregistreComptes.h"
+#include "EnregistreEtats.h"
 #include "Listes.h"
 #include "Saisie.h"
 
@@ -8,4 +9,5 @@ void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreComptes(registre);
     EnregistreSaisie(registre);
     EnregistreListes(registre);
+    EnregistreEtats(registre);
 }

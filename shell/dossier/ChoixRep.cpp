@@ -1,9 +1,9 @@
 #include "ChoixRep.h"
 
+#include "Aide.h"
 #include "Boutons.h"
 #include "SignaleErreurs.h"
 #include "foldview/DirTree.h"
-#include "services/Aide.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"

@@ -1,9 +1,12 @@
 #include "PropDossier.h"
 
+#include "Aide.h"
 #include "Boutons.h"
 #include "CreeDossOpt.h"
 #include "DossierOuvert.h"
+#include "LdgrRes.h"
 #include "SignaleErreurs.h"
+#include "Sons.h"
 #include "base/Format.h"
 #include "data/DataModule.h"
 #include "data/TablePasswords.h"
@@ -13,12 +16,9 @@
 #include "db/Session.h"
 #include "dossier/CreeDossier.h"
 #include "dossier/Devises.h"
-#include "services/Aide.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
-#include "services/Sons.h"
 #include "services/WaitDlg.h"
 
 #include <QComboBox>

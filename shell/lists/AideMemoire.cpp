@@ -1,13 +1,13 @@
 #include "AideMemoire.h"
 
+#include "LdgrRes.h"
+#include "Sons.h"
 #include "data/DmAideMemoire.h"
 #include "dbui/DBControls.h"
 #include "grid/KlevDBGrid.h"
 #include "klevctrl/KlevDateEdit.h"
 #include "libs/LibAideMem.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
-#include "services/Sons.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,13 +1,13 @@
 #include "FenetreListe.h"
 
+#include "Aide.h"
 #include "Boutons.h"
+#include "Sons.h"
 #include "base/Errors.h"
 #include "db/DataSet.h"
 #include "dbui/DBControls.h"
 #include "grid/KlevDBGrid.h"
-#include "services/Aide.h"
 #include "services/MsgDlg.h"
-#include "services/Sons.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Anc.h"
 #include "RegleFiche.h"
 #include "dbui/DataSource.h"
-#include "services/Anc.h"
 
 #include <QString>
 

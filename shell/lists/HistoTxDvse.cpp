@@ -3,6 +3,7 @@
 #include "Boutons.h"
 #include "Choix.h"
 #include "Externes.h"
+#include "LdgrRes.h"
 #include "RegleFiche.h"
 #include "TauxSaisis.h"
 #include "base/Errors.h"
@@ -13,7 +14,6 @@
 #include "klevctrl/KlevDateEdit.h"
 #include "klevctrl/KlevNumericEdit.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 
 #include <QFormLayout>

@@ -1,10 +1,10 @@
 #include "ListeClasseur.h"
 
+#include "LdgrRes.h"
 #include "data/DmClasseur.h"
 #include "db/Database.h"
 #include "dbui/DBControls.h"
 #include "libs/LibClasseur.h"
-#include "services/LdgrRes.h"
 
 #include <QApplication>
 #include <QFormLayout>

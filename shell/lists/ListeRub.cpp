@@ -1,5 +1,6 @@
 #include "ListeRub.h"
 
+#include "LdgrRes.h"
 #include "base/Errors.h"
 #include "data/DataModule.h"
 #include "data/DmRubrique.h"
@@ -10,7 +11,6 @@
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
 #include "libs/LibRub.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
 
@@ -64,7 +64,9 @@ TArbreRub::TArbreRub(QWidget* parent) : QTreeWidget(parent) {
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
-    setDragDropMode(QAbstractItemView::InternalMove);
+    // A copy drop: the view never moves nor removes the dragged node itself.
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
@@ -74,6 +76,10 @@ QTreeWidgetItem* TArbreRub::Noeud(int Code) const {
 
 int TArbreRub::Code(const QTreeWidgetItem* noeud) {
     return noeud ? noeud->data(0, RoleCode).toInt() : 0;
+}
+
+Qt::DropActions TArbreRub::supportedDropActions() const {
+    return Qt::CopyAction;
 }
 
 void TArbreRub::startDrag(Qt::DropActions actions) {
@@ -89,7 +95,7 @@ void TArbreRub::dragMoveEvent(QDragMoveEvent* evenement) {
     QTreeWidget::dragMoveEvent(evenement);
 }
 
-// The tree never moves the node itself; a copy action keeps the view from removing the source.
+// The window re-parents the category and rebuilds the tree from the stored rows.
 void TArbreRub::dropEvent(QDropEvent* evenement) {
     if (evenement->source() != this || !currentItem()) {
         evenement->ignore();
@@ -209,9 +215,9 @@ TfListeRub::TfListeRub(QWidget* parent, bool ModeChoix)
          QStringLiteral("L'abréviation '%s' a déjà été utilisée pour la rubrique '%s'."), true, dbeAbrev}};
     regle.VerifieAussi = [this] {
         const int code = tRub.Code->AsInteger();
-        const int parent = tRub.RubParent->AsInteger();
-        if (parent != 0 && (parent == code || w_RubDescendante(code, parent)))
-            Regle().RefuseFmt(kAttache, {tRub.Lib->AsString(), LibelleDe(parent)}, dbeLib);
+        const int rubParent = tRub.RubParent->AsInteger();
+        if (rubParent != 0 && (rubParent == code || w_RubDescendante(code, rubParent)))
+            Regle().RefuseFmt(kAttache, {tRub.Lib->AsString(), LibelleDe(rubParent)}, dbeLib);
     };
     regle.NouveauCode = w_NouvCodeRub;
     regle.ValeursNouvelles = [this] {

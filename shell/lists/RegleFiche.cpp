@@ -181,6 +181,7 @@ void TRegleFiche::Enregistre() {
         db::Database* base = Base();
         if (!base)
             throw base::Exception(QStringLiteral("Les écritures liées demandent une table."));
+        const QVariantMap saisie = Saisie();
         try {
             db::Transaction transaction(*base);
             table_.Post();
@@ -189,6 +190,7 @@ void TRegleFiche::Enregistre() {
         } catch (...) {
             if (ApresEchec)
                 ApresEchec();
+            Reprend(nouveau, saisie);
             throw;
         }
     } else {
@@ -196,6 +198,35 @@ void TRegleFiche::Enregistre() {
     }
     if (ApresEnregistrement)
         ApresEnregistrement(nouveau);
+}
+
+QVariantMap TRegleFiche::Saisie() const {
+    QVariantMap valeurs;
+    for (int i = 0; i < table_.FieldCount(); ++i) {
+        const db::Field& champ = table_.Fields(i);
+        if (!champ.Calculated())
+            valeurs.insert(champ.FieldName(), champ.Value());
+    }
+    return valeurs;
+}
+
+// The rollback of a failed write cancels the record: the typed values come back into a record in
+// the same state, so that the user loses nothing (the stored rows stay as they were).
+void TRegleFiche::Reprend(bool nouveau, const QVariantMap& saisie) {
+    try {
+        if (nouveau) {
+            table_.Append();
+        } else {
+            if (!table_.Locate(champIdentite_, {identite_}))
+                return;
+            table_.Edit();
+        }
+        for (auto it = saisie.cbegin(); it != saisie.cend(); ++it)
+            if (table_.FieldByName(it.key()).Value() != it.value())
+                table_.FieldByName(it.key()).SetValue(it.value());
+    } catch (const std::exception&) {
+        // The record stays as stored; the write's own error is the one reported.
+    }
 }
 
 void TRegleFiche::Annule() {

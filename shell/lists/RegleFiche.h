@@ -145,6 +145,8 @@ protected:
 private:
     void Valide();
     void AttribueCode();
+    QVariantMap Saisie() const;
+    void Reprend(bool nouveau, const QVariantMap& saisie);
     void MajBoutons();
     db::Database* Base() const;
 

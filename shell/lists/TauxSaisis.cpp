@@ -1,7 +1,7 @@
 #include "TauxSaisis.h"
 
+#include "Anc.h"
 #include "klevctrl/KlevNumericEdit.h"
-#include "services/Anc.h"
 
 namespace TauxSaisis {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Anc.h"
 #include "GenreFenetre.h"
-#include "services/Anc.h"
-#include "services/ProfilCouleur.h"
+#include "ProfilCouleur.h"
 
 #include <QString>
 

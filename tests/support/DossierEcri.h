@@ -14,7 +14,7 @@
 #include "ecri/Ecri.h"
 #include "services/Dates.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <map>
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "LdgrRes.h"
+#include "UtilisateurFenetres.h"
 #include "data/TablePasswords.h"
 #include "db/Session.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ private:
 // The program folder of the build and the shared pictures, for every test of the windows.
 inline void PrepareApplication() {
     qputenv("LEDGORA_DATA", LEDGORA_DATA_DIR);
+    InstalleUtilisateurFenetres();
     if (!dmLdgrRes())
         new TdmLdgrRes(qApp);
 }

@@ -1,5 +1,6 @@
 #include "Main.h"
 #include "Devises.h"
+#include "UtilisateurFenetres.h"
 #include "base/Errors.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
@@ -38,8 +39,8 @@ QVector<TDevise> ChargeDevises() {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    InstalleUtilisateurFenetres();
     ui::InstallQtTranslations(application);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("ZVQ Devizo"));
     ui::SingleInstance instance{QStringLiteral("Devizo200_MainFrame")};
     if (instance.notifyRunningInstance())
         return 0;

@@ -1,4 +1,5 @@
 #include "Main.h"
+#include "UtilisateurFenetres.h"
 #include "base/Errors.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
@@ -8,8 +9,8 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    InstalleUtilisateurFenetres();
     ui::InstallQtTranslations(application);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Outil de maintenance des dossiers"));
     try {
         TForm1 fenetre;
         DefinitFenetrePrincipale(&fenetre);

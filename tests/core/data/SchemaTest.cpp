@@ -194,7 +194,7 @@ protected:
         db::Session::instance().RemoveAllPasswords();
     }
 
-    db::Database& Base(const QString& dossier) { return db::Session::instance().DatabaseFor(dossier); }
+    db::Database& Base(const QString& chemin) { return db::Session::instance().DatabaseFor(chemin); }
 
     // A copy of the dictionary in a folder of its own, for tests that change it.
     QString CopieSchema() {

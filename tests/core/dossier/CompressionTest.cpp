@@ -8,7 +8,7 @@
 #include "zip/Unzipper.h"
 #include "zip/ZipSupport.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,7 +77,7 @@ protected:
     void TearDown() override {
         DefinitCrochetCompression({});
         EXPECT_EQ(CompteurSablier(), 0);
-        EXPECT_EQ(fWaitDlg(), nullptr);
+        EXPECT_FALSE(WaitDlgOuverte());
         qunsetenv("LEDGORA_DATA");
     }
 
@@ -131,10 +131,10 @@ TEST_F(CompressionTest, ARoundTripGivesBackIdenticalFiles) {
 TEST_F(CompressionTest, TheWaitWindowFollowsTheWorkUnlessQuiet) {
     for (const bool silencieux : {false, true}) {
         bool fenetreOuverte = false;
-        DefinitCrochetCompression([&](const QString&) { fenetreOuverte = fWaitDlg() != nullptr; });
+        DefinitCrochetCompression([&](const QString&) { fenetreOuverte = WaitDlgOuverte(); });
         w_CompresseDossier(dossier, QStringLiteral("Dossier.dcp"), 6, silencieux);
         EXPECT_EQ(fenetreOuverte, !silencieux);
-        EXPECT_EQ(fWaitDlg(), nullptr);
+        EXPECT_FALSE(WaitDlgOuverte());
         w_DecompresseDossier(dossier);
     }
     DefinitCrochetCompression([](const QString&) { throw base::Exception(QStringLiteral("injected")); });

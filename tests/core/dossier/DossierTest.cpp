@@ -1,3 +1,4 @@
+#include "ComboCodiv.h"
 #include "base/Errors.h"
 #include "data/DmCompte.h"
 #include "data/DmParam.h"
@@ -152,7 +153,7 @@ protected:
         DefinitHorlogeDossier([this] { return maintenant_; });
         DefinitAfficheurBoite([this](const DemandeBoite& demande) {
             boites_ << demande;
-            fenetreAttenteOuverte_ << (fWaitDlg() != nullptr);
+            fenetreAttenteOuverte_ << WaitDlgOuverte();
             return IDOK;
         });
         db::Session::instance().RemoveAllPasswords();
@@ -374,7 +375,7 @@ TEST_F(DossierTest, OpensAndClosesWithUsageStatistics) {
     EXPECT_EQ(dmDossier->FormatMontantContrevaleur, "###,###,###,###,##0.00");
     EXPECT_EQ(dmDossier->tDossier.Util->AsInteger(), 1);
     EXPECT_TRUE(boites_.isEmpty());
-    EXPECT_EQ(fWaitDlg(), nullptr);
+    EXPECT_FALSE(WaitDlgOuverte());
     EXPECT_TRUE(db::Session::instance().HasPassword(MotPasseTables1()));
 
     maintenant_ = maintenant_.addDays(2).addSecs(3 * 3600 + 5 * 60 + 59);
@@ -548,7 +549,7 @@ TEST_F(DossierTest, AFailedOpeningLeavesNothingOpenAndTheFolderUnchanged) {
         }
         EXPECT_EQ(dmDossier, nullptr) << c.cas;
         EXPECT_EQ(dmParam, nullptr) << c.cas;
-        EXPECT_EQ(fWaitDlg(), nullptr) << c.cas;
+        EXPECT_FALSE(WaitDlgOuverte()) << c.cas;
         EXPECT_EQ(db::Session::instance().Passwords(), QStringList{MotPasseTables2()}) << c.cas;
         EXPECT_EQ(Fichiers(rep), avant) << c.cas;
     }

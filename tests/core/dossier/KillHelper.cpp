@@ -12,7 +12,7 @@
 #include "ecri/EcriOper.h"
 #include "services/MsgDlg.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 
@@ -39,7 +39,7 @@ void Enregistre(int montant) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     if (argc != 5) {
         std::fprintf(stderr, "usage: %s <dossier> <journal> <settings> <run>\n", argv[0]);
         return 2;

@@ -13,7 +13,7 @@
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,11 +30,11 @@
 
 namespace {
 
-QApplication& Application() {
+QCoreApplication& Application() {
     static int argc = 1;
     static char nom[] = "dossier_kill_test";
     static char* argv[] = {nom, nullptr};
-    static QApplication application(argc, argv);
+    static QCoreApplication application(argc, argv);
     return application;
 }
 

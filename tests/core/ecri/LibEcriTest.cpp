@@ -308,7 +308,7 @@ TEST_F(LibEcriTest, LActualisationRecalculeMontantsEtSoldes) {
     EXPECT_EQ(Nombre("Ventiltmp"), 0);
     EXPECT_EQ(SoldesCpte(c1), (Soldes{940, 1000, 940, 2}));
     EXPECT_EQ(SoldesCpte(usd), (Soldes{20, 0, 20, 1}));
-    EXPECT_EQ(fWaitDlg(), nullptr);
+    EXPECT_FALSE(WaitDlgOuverte());
 }
 
 } // namespace

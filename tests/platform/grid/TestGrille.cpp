@@ -1,5 +1,5 @@
+#include "ProfilCouleur.h"
 #include "grid/KlevDBGrid.h"
-#include "services/ProfilCouleur.h"
 
 #include "db/Database.h"
 #include "db/Session.h"

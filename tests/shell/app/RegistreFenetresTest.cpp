@@ -4,6 +4,9 @@
 #include "Voisins.h"
 
 #include "AncMDI.h"
+#include "ApplicationTest.h"
+
+#include <QMdiArea>
 
 #include <gtest/gtest.h>
 
@@ -11,13 +14,19 @@
 
 namespace {
 
-// A notes window; never made, only registered.
+// A notes window, and another class.
 class TfNotesEssai : public TfAncMDI {
 public:
-    using TfAncMDI::TfAncMDI;
+    explicit TfNotesEssai(QMdiArea* zone) : TfAncMDI(zone) { Tag = GenreFenetre::AideMemoire; }
     void Ajoute() {}
     void Supprime() {}
-    void Traite() {}
+    void Traite() { ++traitees; }
+    int traitees = 0;
+};
+
+class TfAutreEssai : public TfAncMDI {
+public:
+    explicit TfAutreEssai(QMdiArea* zone) : TfAncMDI(zone) { Tag = GenreFenetre::AideMemoire; }
 };
 
 std::string Texte(const QStringList& noms) {
@@ -84,6 +93,26 @@ TEST(RegistreFenetres, aKindIsRegisteredOnce) {
     // The actions kept out of the kind rule are the report preview's.
     EXPECT_NO_THROW(registre.EnregistreFenetre<TfNotesEssai>(GenreFenetre::EtatApercu, {},
                                                              {{"aEtatsExporterCSV", &TfNotesEssai::Traite}}));
+}
+
+// A command acts on a window of the registered class only, and not while it is not built yet.
+TEST(RegistreFenetres, aCommandActsOnTheRegisteredClassOnly) {
+    ApplicationTest();
+    QMdiArea zone;
+    TFenetresVoisines registre;
+    registre.EnregistreFenetre<TfNotesEssai>(
+        GenreFenetre::AideMemoire, {},
+        {{"aAideMemTraiter", &TfNotesEssai::Traite}, {"aAideMemSupprimer", nullptr}});
+    auto* notes = new TfNotesEssai(&zone);
+    auto* autre = new TfAutreEssai(&zone);
+    const TFenetresVoisines::CommandeFenetre* traite = registre.CommandeDe(*notes, "aAideMemTraiter");
+    ASSERT_NE(traite, nullptr);
+    (*traite)(*notes);
+    EXPECT_EQ(notes->traitees, 1);
+    EXPECT_EQ(registre.CommandeDe(*notes, "aAideMemSupprimer"), nullptr);
+    EXPECT_EQ(registre.CommandeDe(*notes, "aAideMemAjouter"), nullptr);
+    EXPECT_EQ(registre.CommandeDe(*autre, "aAideMemTraiter"), nullptr);
+    EXPECT_EQ(registre.CommandeDe(*notes, "aGestCpteOuvrir"), nullptr);
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "ChoixRep.h"
 #include "CreeDossOpt.h"
 #include "FenetresMotPasse.h"
+#include "LdgrRes.h"
 #include "OuvrDoss.h"
 #include "PropDossier.h"
+#include "UtilisateurFenetres.h"
 #include "data/TablePasswords.h"
 #include "db/Session.h"
 #include "dossier/CreeDossier.h"
@@ -14,7 +16,6 @@
 #include "dossier/OuvreDossier.h"
 #include "foldview/DirTree.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +30,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    InstalleUtilisateurFenetres();
     const QString fenetre = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     qputenv("LEDGORA_DATA", LEDGORA_DATA_DIR);
     QTemporaryDir reglages, racine;

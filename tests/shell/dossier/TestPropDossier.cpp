@@ -1,13 +1,13 @@
 #include "CreeDossOpt.h"
 #include "Environnement.h"
+#include "FenetreAttente.h"
 #include "PropDossier.h"
+#include "Sons.h"
 #include "db/Table.h"
 #include "dossier/CreeDossier.h"
 #include "dossier/DmDossier.h"
 #include "dossier/OuvreDossier.h"
 #include "dossier/PrefDossier.h"
-#include "services/Sons.h"
-#include "services/WaitDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

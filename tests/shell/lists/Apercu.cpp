@@ -5,6 +5,7 @@
 // With LEDGORA_RACINE set, the dossier is made there and kept.
 #include "AideMemoire.h"
 #include "Choix.h"
+#include "LdgrRes.h"
 #include "Lignes.h"
 #include "ListeBqe.h"
 #include "ListeClasse.h"
@@ -13,6 +14,7 @@
 #include "ListePaimnt.h"
 #include "ListeRub.h"
 #include "ListeTiers.h"
+#include "UtilisateurFenetres.h"
 #include "data/DataModule.h"
 #include "data/TablePasswords.h"
 #include "db/Session.h"
@@ -21,8 +23,12 @@
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/OuvreDossier.h"
+#include "libs/LibAideMem.h"
+#include "libs/LibBqe.h"
+#include "libs/LibClass.h"
+#include "libs/LibRub.h"
+#include "libs/LibTier.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -74,12 +80,19 @@ void Exemples() {
                                             {"Lib", "Déclaration de revenus"},
                                             {"Etat", "T"},
                                             {"Dtech", QDate::currentDate().addDays(10)}});
+    // The counters follow the rows written.
+    w_NouvCodeRub(10);
+    w_NouvCodeTiers(2);
+    w_NouvCodeBqe(1);
+    w_NouvCodeClasse(2);
+    w_NouvCodeAideMem(2);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    InstalleUtilisateurFenetres();
     const QString fenetre = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const int secondes = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10;
     qputenv("LEDGORA_DATA", LEDGORA_DATA_DIR);

@@ -197,6 +197,28 @@ private slots:
             QTest::newRow(entites.at(i).first) << i;
     }
 
+    // Typed through the controls: a refused save keeps what was typed, and the next OK saves it.
+    void saisieAuClavier() {
+        TfListeRub fenetre;
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowActive(&fenetre));
+        fenetre.bAjouter->click();
+        QTest::keyClicks(fenetre.dbeLib, "Vacances");
+        fenetre.bOK->click();
+        QCOMPARE(cadre_->env.boites.last().texte,
+                 QStringLiteral("L'abréviation de la rubrique est obligatoire"));
+        QCOMPARE(fenetre.tRub.State(), db::DataSetState::Insert);
+        QCOMPARE(fenetre.tRub.Lib->AsString(), QStringLiteral("Vacances"));
+        fenetre.dbeAbrev->setFocus();
+        QTest::keyClicks(fenetre.dbeAbrev, "vac");
+        fenetre.bOK->click();
+        QCOMPARE(fenetre.tRub.State(), db::DataSetState::Browse);
+        QCOMPARE(Colonne("Rubrique", "Lib"), QVariantList{"Vacances"});
+        QCOMPARE(Colonne("Rubrique", "Abrev"), QVariantList{"VAC"});
+        QVERIFY(fenetre.tvArbre->currentItem());
+        QCOMPARE(fenetre.tvArbre->currentItem()->text(0), QStringLiteral("Vacances"));
+    }
+
     // The pending-change question: Cancel keeps the window open and the change pending; No drops it.
     void questionAvantDeQuitter() {
         TfListeClasse fenetre;
@@ -219,7 +241,7 @@ private slots:
     }
 
     // A kind change of a top category reaches every descendant in the same transaction: an injected
-    // failure on a grandchild leaves all rows and the tree as stored.
+    // failure on a grandchild leaves all rows and the tree as stored, and the user's change pending.
     void propagationDeLaCategorieEnUneTransaction() {
         AjouteLigne("Rubrique", {{"Code", 1},
                                  {"Lib", "Maison"},
@@ -251,7 +273,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception, fenetre.Regle().Enregistre());
         QCOMPARE(Colonne("Rubrique", "Categ"), (QVariantList{"D", "D", "D"}));
         QCOMPARE(fenetre.tvArbre->Noeud(1)->data(0, TArbreRub::RoleCateg).toString(), QStringLiteral("D"));
-        QCOMPARE(fenetre.tRub.State(), db::DataSetState::Browse);
+        QCOMPARE(fenetre.tRub.State(), db::DataSetState::Edit); // the typed change is kept, unsaved
+        QCOMPARE(fenetre.tRub.Categ->AsString(), QStringLiteral("R"));
 
         base.ExecSQL("drop trigger panne");
         fenetre.tvArbre->setCurrentItem(fenetre.tvArbre->Noeud(1));

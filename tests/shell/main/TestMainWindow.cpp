@@ -5,6 +5,7 @@
 #include "Outils.h"
 #include "Splash.h"
 #include "StatusTexts.h"
+#include "UtilisateurFenetres.h"
 #include "ui/Settings.h"
 #include "ui/UserMessage.h"
 
@@ -67,6 +68,7 @@ private:
 
 private slots:
     void initTestCase() {
+        InstalleUtilisateurFenetres();
         QVERIFY(reglages_.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages_.path());
     }

@@ -1,4 +1,4 @@
-#include "libs/OutilsLib.h"
+#include "data/OutilsLib.h"
 
 #include "data/DataModule.h"
 #include "db/Query.h"

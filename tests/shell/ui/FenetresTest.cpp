@@ -1,11 +1,12 @@
 #include "Aide.h"
 #include "Anc.h"
 #include "ErrAppli.h"
+#include "FenetreAttente.h"
 #include "Globals.h"
 #include "LdgrRes.h"
 #include "MsgDlg.h"
 #include "Outils.h"
-#include "WaitDlg.h"
+#include "UtilisateurFenetres.h"
 #include "base/Errors.h"
 #include "ui/ExitCheck.h"
 
@@ -122,6 +123,7 @@ private:
 private slots:
     void initTestCase() {
         qputenv("LEDGORA_DATA", LEDGORA_TEST_DIR "/aide");
+        InstalleUtilisateurFenetres();
         // Every box is counted, then shown for real.
         standard_ = DefinitAfficheurBoite([this](const DemandeBoite& demande) {
             boites_.push_back(demande);

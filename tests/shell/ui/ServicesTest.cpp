@@ -1,8 +1,8 @@
+#include "Sons.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
 #include "services/Globals.h"
 #include "services/Registre.h"
-#include "services/Sons.h"
 #include "services/TypeEtat.h"
 #include "ui/Settings.h"
 

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Data.h"
+#include "Template.h"
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVariant>
+
+namespace report {
+
+// One positioned item of a laid-out page, in millimetres from the page's top left corner.
+struct Item {
+    Element::Kind kind = Element::Kind::Text;
+    QRectF rect;
+    QString text;    // the text shown (references replaced)
+    QVariant value;  // a text made of one reference: its value (a number for a spreadsheet cell)
+    double size = 9; // points
+    bool bold = false;
+    bool italic = false;
+    Qt::Alignment align = Qt::AlignLeft;
+    bool border = false;
+    QString file; // a picture's full path
+};
+
+struct Page {
+    QList<Item> items;
+};
+
+// The laid-out report: every page, all of one size.
+struct Document {
+    QSizeF pageSize{210, 297};
+    QList<Page> pages;
+    QString title;
+};
+
+// Lays the template out over the sources: the title band at the top of the first page, the page
+// header (below the title) and footer on every page, each master data band once per row of its dataset (with
+// its header and footer, and the group header and footer around each run of rows of one key), the summary at
+// the end. A band that does not fit on the page starts a new one. "[TotalPages]" is filled in once every page
+// is known. Throws base::Exception for a dataset the template names and the sources do not hold.
+Document Lay(const Template& t, const Sources& sources, const QString& title = {});
+
+// The text of a value as a report shows it: a number through the mask (or as plain as it needs), a
+// date as dd/MM/yyyy, a date-time as dd/MM/yyyy hh:mm:ss, Null as nothing.
+QString Show(const QVariant& value, const QString& mask);
+
+} // namespace report

@@ -1,0 +1,29 @@
+#include "ModulesEtats.h"
+
+#include "DmEtatCpte.h"
+
+#include <functional>
+#include <map>
+
+namespace {
+
+using Fabrique = std::function<std::unique_ptr<TdmEtatsAnc>()>;
+
+// The modules by data-access number; the other numbers come with their modules.
+const std::map<int, Fabrique>& Modules() {
+    static const std::map<int, Fabrique> modules{
+        {20001, [] { return std::make_unique<TdmEtatsCpte>(); }},
+    };
+    return modules;
+}
+
+} // namespace
+
+std::unique_ptr<TdmEtatsAnc> CreeModuleEtat(int AccesDonnees, const QString& FichierDefinition) {
+    const auto it = Modules().find(AccesDonnees);
+    if (it == Modules().end())
+        return nullptr;
+    std::unique_ptr<TdmEtatsAnc> module = it->second();
+    module->Init(FichierDefinition);
+    return module;
+}
