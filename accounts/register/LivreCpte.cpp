@@ -8,6 +8,7 @@
 #include "Refresh.h"
 #include "RegleFiche.h"
 
+#include "Sons.h"
 #include "base/NumberMask.h"
 #include "data/DmCompte.h"
 #include "data/DmRubrique.h"
@@ -28,7 +29,6 @@
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
-#include "services/Sons.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -7,6 +7,7 @@
 #include "LivreCpte.h"
 #include "support/BenchReport.h"
 
+#include "LdgrRes.h"
 #include "data/TablePasswords.h"
 #include "db/Database.h"
 #include "db/Session.h"
@@ -14,7 +15,6 @@
 #include "dossier/OuvreDossier.h"
 #include "grid/KlevDBGrid.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 
 #include <QApplication>
