@@ -1,0 +1,79 @@
+#include "Fixture.h"
+
+#include "base/Errors.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Texts(const report::Page& page) {
+    QStringList texts;
+    for (const report::Item& item : page.items)
+        texts << item.text;
+    return texts;
+}
+
+TEST(LayoutTest, GroupsTotalsAndSummaryOnOnePage) {
+    const report::Document doc = Liste(4);
+    ASSERT_EQ(doc.pages.size(), 1);
+    EXPECT_EQ(Texts(doc.pages[0]),
+              (QStringList{"Liste Euro", "Compte", "Classeur A", "Compte 1", "10,50", "Compte 2", "21,00",
+                           "31,50", "Classeur B", "Compte 3", "31,50", "Compte 4", "42,00", "73,50",
+                           "Total (4)", "105,00", "Page 1 / 1"}));
+}
+
+TEST(LayoutTest, BandsThatDoNotFitStartAPageAndPagesAreNumbered) {
+    // 60 mm of room below the page header: the title and 10 bands, then 12 bands a page.
+    const report::Document doc = Liste(20);
+    ASSERT_EQ(doc.pages.size(), 3);
+    for (int i = 0; i < doc.pages.size(); ++i) {
+        const QStringList texts = Texts(doc.pages[i]);
+        EXPECT_TRUE(texts.mid(0, 2).contains(QStringLiteral("Compte"))); // page header on every page
+        EXPECT_EQ(texts.last(), QStringLiteral("Page %1 / 3").arg(i + 1));
+        for (const report::Item& item : doc.pages[i].items)
+            EXPECT_LE(item.rect.bottom(), 75.0 + 1e-9);
+    }
+    EXPECT_EQ(Texts(doc.pages[2]).at(Texts(doc.pages[2]).size() - 3), QStringLiteral("Total (20)"));
+}
+
+TEST(LayoutTest, SingleReferenceKeepsItsValue) {
+    const report::Document doc = Liste(2);
+    const report::Item& solde = doc.pages[0].items[4];
+    ASSERT_EQ(doc.pages[0].items[3].text, QStringLiteral("Compte 1"));
+    EXPECT_EQ(solde.text, QStringLiteral("10,50"));
+    EXPECT_EQ(solde.value, QVariant(10.5));
+    EXPECT_FALSE(doc.pages[0].items[2].value.isValid()); // "Classeur A": text around the reference
+}
+
+TEST(LayoutTest, EmptyDatasetGivesTitleAndZeroTotals) {
+    const report::Document doc = Liste(0);
+    ASSERT_EQ(doc.pages.size(), 1);
+    EXPECT_EQ(Texts(doc.pages[0]), (QStringList{"Liste Euro", "Compte", "Total (0)", "0,00", "Page 1 / 1"}));
+}
+
+TEST(LayoutTest, UnknownReferencesAreErrors) {
+    const report::MemoryDataset comptes = Comptes(1);
+    report::Sources sources;
+    sources.datasets = {&comptes};
+    const char* cases[] = {
+        "band kind=masterdata dataset=Autre height=5",
+        "band kind=masterdata dataset=Comptes height=5\ntext text=\"[Comptes.Inconnu]\"",
+        "band kind=masterdata dataset=Comptes height=5\ntext text=\"[Inconnue]\"",
+        "band kind=masterdata dataset=Comptes height=5\ntext text=\"[Comptes.Libellé\"",
+        "band kind=groupheader key=Inconnu height=5\nband kind=masterdata dataset=Comptes height=5",
+    };
+    for (const char* text : cases)
+        EXPECT_THROW(report::Lay(report::ParseTemplate(QString::fromUtf8(text)), sources), base::Exception)
+            << text;
+}
+
+TEST(LayoutTest, ShowFormatsByType) {
+    EXPECT_EQ(report::Show(QVariant(), QString()), QString());
+    EXPECT_EQ(report::Show(QDate(2024, 3, 9), QString()), QStringLiteral("09/03/2024"));
+    EXPECT_EQ(report::Show(1234.5, QStringLiteral("#,##0.00")), QStringLiteral("1\u00A0234,50"));
+    EXPECT_EQ(report::Show(QStringLiteral("[x]"), QString()), QStringLiteral("[x]"));
+}
+
+} // namespace
