@@ -31,6 +31,10 @@ function(ledgora_gtest name)
     cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
     ledgora_test_program(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    # Listing the tests runs the program, whose application object needs a platform.
+    set(environment ${CMAKE_BINARY_DIR}/ledgora_test_discovery.cmake)
+    file(WRITE ${environment} "set(ENV{QT_QPA_PLATFORM} offscreen)\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment})
     gtest_discover_tests(${name} TEST_PREFIX "${name}." NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                                     ENVIRONMENT_MODIFICATION "${LEDGORA_TEST_TMPDIR_SET}")

@@ -1,7 +1,6 @@
 #include "FenEtatCriteres.h"
 
 #include "ComboCodiv.h"
-
 #include "Sons.h"
 #include "data/DataModule.h"
 #include "db/Query.h"
