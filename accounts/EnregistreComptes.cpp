@@ -30,8 +30,8 @@ void EnregistreComptes(TFenetresVoisines& registre) {
          {"aGestcpteNouveau", nullptr},
          {"aGestCpteProprietes", nullptr},
          {"aGestCpteSupprimer", nullptr},
-         {"aGestCpteNouvOper", nullptr},
-         {"aGestCpteVirement", nullptr},
+         {"aGestCpteNouvOper", &TfGestCpte::MenuEditionNouvOper},
+         {"aGestCpteVirement", &TfGestCpte::MenuEditionVirement},
          {"aGestCptePointageAuto", nullptr},
          {"aGestCpteVerrouiller", nullptr},
          {"aGestCpteCpteDefaut", nullptr}});

@@ -11,6 +11,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick xdotool poppler-utils
   fonts-dejavu-core
+  # Qt's own French texts (context menus, standard buttons, key names in menus), loaded at start-up
+  qt6-translations-l10n
+  # the include-order check (.ci/check-includes.py), run as a test
+  python3
 )
 
 missing=()

@@ -1,11 +1,14 @@
 #include "GestCpte.h"
 
+#include "LdgrRes.h"
+#include "Voisins.h"
+
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
+#include "ecri/Codes.h"
 #include "grid/KlevDBGrid.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 
 #include <QAction>
@@ -68,7 +71,7 @@ TKlevDBGrid* TfGestCpte::GetGrille(int) const {
 
 void TfGestCpte::FiltreComptes() {
     tCpte.Close();
-    QString filtre = QStringLiteral("Type = 'B'");
+    QString filtre = QStringLiteral("Type = '%1'").arg(kCompteBanque);
     if (dmDossier && dmDossier->Prefs && !dmDossier->Prefs->GestCptesAffCptesVerr)
         filtre += QStringLiteral(" and Verrouille = 0");
     tCpte.SetFilter(filtre);
@@ -121,6 +124,16 @@ void TfGestCpte::ActualiseFenetre() {
         return;
     ChargeFormats();
     tCpte.Refresh();
+}
+
+void TfGestCpte::MenuEditionNouvOper() {
+    if (const auto& saisie = FenetresVoisines().NouvOper)
+        saisie(FenetrePrincipale(), tCpte.IsEmpty() ? 0 : tCpteCode->AsInteger());
+}
+
+void TfGestCpte::MenuEditionVirement() {
+    if (const auto& saisie = FenetresVoisines().NouvVirement)
+        saisie(FenetrePrincipale(), tCpte.IsEmpty() ? 0 : tCpteCode->AsInteger());
 }
 
 void TfGestCpte::FormDestroy() {

@@ -29,6 +29,14 @@ public:
     void FiltreComptes();
 
     void ActualiseFenetre() override;
+
+public slots:
+    // The main window's "Nouvelles opérations..." and "Nouveau virement...": on the current account
+    // unless it is locked.
+    void MenuEditionNouvOper();
+    void MenuEditionVirement();
+
+public:
     TKlevDBGrid* GetGrille(int i) const override;
 
 protected:

@@ -1,9 +1,10 @@
 // Appending and walking an operations table through db::Table, beside the same work done with the
-// bare SQLite API on the same connection. The counter "ratio" is layer time / bare time.
+// bare SQLite API on the same connection, with the ratio and its goal.
 
 #include "db/Database.h"
 #include "db/Session.h"
 #include "db/Table.h"
+#include "support/BenchReport.h"
 
 #include <QTemporaryDir>
 
@@ -16,7 +17,8 @@ namespace {
 
 constexpr int kRows = 100000;
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Seconds;
 
 const QList<db::FieldDef> kEcriFields = {
     {"Code", db::FieldType::Integer, 0, true},      {"Cpte", db::FieldType::Integer, 0, false},
@@ -170,42 +172,21 @@ void AppendBare(Folder& folder) {
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// One iteration: the layer's time is the iteration's; the bare time and the ratio are summed.
-void RecordIteration(benchmark::State& state, double layer, double bare) {
-    state.SetIterationTime(layer);
-    state.counters["bare_ms"] += bare * 1000;
-    state.counters["ratio"] += layer / bare;
-}
-
-// The summed counters as averages over the iterations.
-void AverageCounters(benchmark::State& state) {
-    state.counters["bare_ms"] /= static_cast<double>(state.iterations());
-    state.counters["ratio"] /= static_cast<double>(state.iterations());
-}
-
 void BM_AppendInOneTransaction(benchmark::State& state) {
-    double layer = 0;
-    double bare = 0;
-    for (auto _ : state) {
-        {
+    bench::Compare(
+        state, "append 100 000 rows in one transaction", 1.5,
+        [] {
             Folder folder;
             const auto start = Clock::now();
             AppendThroughTable(folder);
-            layer = Seconds(start);
-        }
-        {
+            return Seconds(start);
+        },
+        [] {
             Folder folder;
             const auto start = Clock::now();
             AppendBare(folder);
-            bare = Seconds(start);
-        }
-        RecordIteration(state, layer, bare);
-    }
-    AverageCounters(state);
+            return Seconds(start);
+        });
 }
 
 // Reads every field of the current record the way the system's code does.
@@ -263,23 +244,27 @@ double WalkBare(Folder& folder) {
 void BM_WalkInIndexOrder(benchmark::State& state) {
     Folder folder;
     AppendBare(folder);
-    double layer = 0;
-    double bare = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        benchmark::DoNotOptimize(WalkThroughTable(folder));
-        layer = Seconds(start);
-        start = Clock::now();
-        benchmark::DoNotOptimize(WalkBare(folder));
-        bare = Seconds(start);
-        RecordIteration(state, layer, bare);
-    }
-    AverageCounters(state);
+    bench::Compare(
+        state, "walk 100 000 rows in index order", 3.0,
+        [&] {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(WalkThroughTable(folder));
+            return Seconds(start);
+        },
+        [&] {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(WalkBare(folder));
+            return Seconds(start);
+        });
 }
 
 } // namespace
 
-BENCHMARK(BM_AppendInOneTransaction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WalkInIndexOrder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AppendInOneTransaction)
+    ->Arg(kRows)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_WalkInIndexOrder)->Arg(kRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-BENCHMARK_MAIN();
+LEDGORA_BENCHMARK_MAIN();

@@ -1,39 +1,37 @@
-// Saving operations one by one through TEcriOper, and recomputing an account's balances, each beside
-// the bare SQLite work it stands for on the same connection. The counter "ratio" is object time /
-// bare time.
+// Saving operations one by one through TEcriOper, and recomputing an account's balances, on generated
+// dossiers of 10 000, 100 000 and 1 000 000 operations, each beside the bare SQLite work that does
+// the same on the same connection.
 
+#include "DossierGenerator.h"
 #include "data/DBModel.h"
 #include "data/DataModule.h"
 #include "data/DataModules.h"
 #include "db/Database.h"
 #include "db/Session.h"
+#include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
 #include "ecri/EcriOper.h"
 #include "libs/LibCpte.h"
+#include "support/BenchReport.h"
 
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <stdexcept>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Seconds;
 
-double Seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A new dossier in a temporary folder, open as the dossier database, with one account in its
-// currency.
+// A copy of the generated dossier of `operations` operations, open as the dossier database.
 class Dossier {
 public:
-    Dossier() {
-        CreeTables(QStringLiteral(LEDGORA_DATA_DIR "/Modele"), QStringLiteral("Ldgr60"), dir_.path());
+    explicit Dossier(int operations) {
+        generator::CopyDossier(generator::SharedDossier({.operations = operations}), dir_.path());
         db::Session::instance().SetAlias(dbnLedgora, dir_.path());
         dmDossier = new TdmDossier();
         dmDossier->CheminDossier = dir_.path();
@@ -41,16 +39,9 @@ public:
         dmDossier->tDossier.Open();
         dmDossier->tDevise.Open();
         dmDossier->tChangedv.Open();
-        Exec("insert into Dossier (Nom, Prenom, Devise) values ('Martin', 'Jeanne', 'EUR')");
-        Exec("insert into Devise (Code, Lib, Abrev, Nbdec) values ('EUR', 'Euro', 'EUR', 2)");
-        Exec(
-            "insert into Compte (Code, Lib, Type, Devise, Soldeinit, Soldereel, Soldebqe, Soldediff, Nboper, "
-            "Nboperarch, Dernecr, Numchq1, Numchq2) values (1, 'Courant', 'B', 'EUR', 0, 0, 0, 0, 0, 0, 0, "
-            "1, 1)");
-        dmDossier->tDossier.Refresh();
-        dmDossier->tDevise.Refresh();
     }
     ~Dossier() {
+        LibereDataModules();
         delete std::exchange(dmDossier, nullptr);
         db::Session::instance().DeleteAlias(dbnLedgora);
         db::Session::instance().CloseDatabase(dir_.path());
@@ -138,8 +129,7 @@ void BindText(sqlite3_stmt* s, int i, const QString& v) {
 // the account's figures, in one transaction.
 void SaveBare(Dossier& dossier, int n) {
     sqlite3* h = dossier.Handle();
-    dossier.Exec("insert into Param (Code, Type, Lib, Vn1) values ('DER_CODE_ECRI', '', 'Dernier code', 0)");
-    Statement begin(h, "BEGIN IMMEDIATE");
+    Statement begin(h, "BEGIN");
     Statement commit(h, "COMMIT");
     Statement code(h, "UPDATE Param SET Vn1 = Vn1 + 1 WHERE Code = 'DER_CODE_ECRI' RETURNING Vn1");
     Statement nr(h, "UPDATE Compte SET Dernecr = Dernecr + 1 WHERE Code = 1 RETURNING Dernecr");
@@ -171,76 +161,90 @@ void SaveBare(Dossier& dossier, int n) {
     }
 }
 
+constexpr int kSaves = 200;
+
+// Saves of new operations into a dossier of state.range(0) operations, each one durable.
 void BM_EnregistreOperations(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        double objets = 0;
-        double nu = 0;
-        {
-            Dossier dossier;
+    const int operations = static_cast<int>(state.range(0));
+    bench::Compare(
+        state, "Enregistre (200 saves)", 1.5,
+        [&] {
+            Dossier dossier(operations);
             const auto debut = Clock::now();
-            SaveThroughObjects(n);
-            objets = Seconds(debut);
-            LibereDataModules();
-        }
-        {
-            Dossier dossier;
+            SaveThroughObjects(kSaves);
+            return Seconds(debut);
+        },
+        [&] {
+            Dossier dossier(operations);
             const auto debut = Clock::now();
-            SaveBare(dossier, n);
-            nu = Seconds(debut);
-        }
-        state.SetIterationTime(objets);
-        state.counters["bare_ms"] = nu * 1000;
-        state.counters["ratio"] = objets / nu;
-    }
+            SaveBare(dossier, kSaves);
+            return Seconds(debut);
+        });
 }
 
-// The account's operations written straight into the table: a fifth reconciled, a tenth deferred.
-void RemplitCompte(Dossier& dossier, int n) {
+// What w_RecalcSoldeCpte does: the account's operations in the order of their codes, summed step
+// by step with the same rounding, and the account's figures written in one transaction.
+void RecalcBare(Dossier& dossier) {
     sqlite3* h = dossier.Handle();
-    dossier.Exec("BEGIN");
-    Statement insert(
-        h, "INSERT INTO Ecri (Code, Cpte, Nr, Dt, Genre, Type, Etat, Devise, Sens, Mt, Nrventil, "
-           "Ventil, Dtpoint, Mtdvd) VALUES (?1, 1, ?1, ?2, 'O', 'N', ?3, 'EUR', ?4, ?5, 0, 0, ?6, ?7)");
-    for (int i = 0; i < n; ++i) {
-        const double mt = Montant(i);
-        sqlite3_bind_int(*insert, 1, i + 1);
-        BindText(*insert, 2, Dt(i).toString(Qt::ISODate));
-        BindText(*insert, 3, i % 10 ? QStringLiteral("E") : QStringLiteral("D"));
-        BindText(*insert, 4, QString::fromLatin1(Sens(i)));
-        sqlite3_bind_double(*insert, 5, mt);
-        if (i % 5)
-            sqlite3_bind_null(*insert, 6);
-        else
-            BindText(*insert, 6, Dt(i).toString(Qt::ISODate));
-        sqlite3_bind_double(*insert, 7, i % 3 ? -mt : mt);
-        insert.Run();
+    Statement begin(h, "BEGIN");
+    Statement commit(h, "COMMIT");
+    Statement initial(h, "SELECT Soldeinit FROM Compte WHERE Code = 1");
+    Statement lecture(
+        h, "SELECT Etat, Sens, Mt, Dtpoint FROM Ecri WHERE Cpte = 1 AND Genre = 'O' ORDER BY Code");
+    Statement ecrit(
+        h, "UPDATE Compte SET Soldereel = ?1, Soldebqe = ?2, Soldediff = ?3, Nboper = ?4 WHERE Code = 1");
+    begin.Run();
+    double reel = initial.Run();
+    double bqe = reel;
+    double diff = reel;
+    int nb = 0;
+    while (sqlite3_step(*lecture) == SQLITE_ROW) {
+        const char etat = *reinterpret_cast<const char*>(sqlite3_column_text(*lecture, 0));
+        if (etat != 'E' && etat != 'D')
+            continue;
+        const double mt = *reinterpret_cast<const char*>(sqlite3_column_text(*lecture, 1)) == 'D'
+                              ? -sqlite3_column_double(*lecture, 2)
+                              : sqlite3_column_double(*lecture, 2);
+        if (etat == 'E') {
+            reel = w_Arrondi(5, reel + mt);
+            if (sqlite3_column_type(*lecture, 3) != SQLITE_NULL)
+                bqe = w_Arrondi(5, bqe + mt);
+        }
+        diff = w_Arrondi(5, diff + mt);
+        ++nb;
     }
-    dossier.Exec("COMMIT");
+    sqlite3_reset(*lecture);
+    sqlite3_bind_double(*ecrit, 1, w_Arrondi(5, reel));
+    sqlite3_bind_double(*ecrit, 2, w_Arrondi(5, bqe));
+    sqlite3_bind_double(*ecrit, 3, w_Arrondi(5, diff));
+    sqlite3_bind_int(*ecrit, 4, nb);
+    ecrit.Run();
+    commit.Run();
 }
 
 void BM_RecalcSoldeCpte(benchmark::State& state) {
-    Dossier dossier;
-    RemplitCompte(dossier, static_cast<int>(state.range(0)));
-    Statement somme(dossier.Handle(), "SELECT sum(CASE WHEN Sens = 'D' THEN -Mt ELSE Mt END) FROM Ecri "
-                                      "WHERE Cpte = 1 AND Genre = 'O' AND Etat = 'E'");
-    for (auto _ : state) {
-        auto debut = Clock::now();
-        w_RecalcSoldeCpte(1);
-        const double objets = Seconds(debut);
-        debut = Clock::now();
-        benchmark::DoNotOptimize(somme.Run());
-        const double nu = Seconds(debut);
-        state.SetIterationTime(objets);
-        state.counters["bare_ms"] = nu * 1000;
-        state.counters["ratio"] = objets / nu;
-    }
-    LibereDataModules();
+    Dossier dossier(static_cast<int>(state.range(0)));
+    bench::Compare(
+        state, "w_RecalcSoldeCpte (one account)", 1.5,
+        [&] {
+            const auto debut = Clock::now();
+            w_RecalcSoldeCpte(1);
+            return Seconds(debut);
+        },
+        [&] {
+            const auto debut = Clock::now();
+            RecalcBare(dossier);
+            return Seconds(debut);
+        });
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
 } // namespace
 
-BENCHMARK(BM_EnregistreOperations)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_RecalcSoldeCpte)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EnregistreOperations)->Apply(Sizes);
+BENCHMARK(BM_RecalcSoldeCpte)->Apply(Sizes);
 
-BENCHMARK_MAIN();
+LEDGORA_BENCHMARK_MAIN();

@@ -37,7 +37,7 @@ void Crochet(const QString& fichier) {
 // Hour-glass for the whole call, and the wait window when this call opened it, released on every path.
 class Attente {
 public:
-    Attente(bool fenetre, const QString& message) : fenetre_(fenetre && fWaitDlg() == nullptr) {
+    Attente(bool fenetre, const QString& message) : fenetre_(fenetre && !WaitDlgOuverte()) {
         Sablier(true);
         if (fenetre_)
             OuvreWaitDlg(NomApplication(), message, 100);

@@ -124,7 +124,7 @@ void w_CopieClasses(const QString& source) {
 // The folder's wait window of the creation, when it is this routine's own.
 class AttenteCreation {
 public:
-    AttenteCreation() : ouverte_(!fWaitDlg()) {
+    AttenteCreation() : ouverte_(!WaitDlgOuverte()) {
         if (ouverte_)
             OuvreWaitDlg(NomApplication(), QStringLiteral("Création du dossier en cours..."), 12);
     }

@@ -5,11 +5,11 @@
 #include "base/NumberMask.h"
 #include "data/DataModule.h"
 #include "data/LibParam.h"
+#include "data/OutilsLib.h"
 #include "db/Database.h"
 #include "db/FrenchText.h"
 #include "db/Query.h"
 #include "dossier/DmDossier.h"
-#include "libs/OutilsLib.h"
 
 #include <QScopeGuard>
 #include <QSet>

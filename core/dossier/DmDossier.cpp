@@ -11,7 +11,6 @@
 #include "services/MsgDlg.h"
 #include "ui/Settings.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -182,15 +181,15 @@ int w_ListeDossiers(const QString& Rep, QStringList& Liste, bool AvecCompresses)
     return static_cast<int>(Liste.size());
 }
 
-void w_RemplitComboCodiv(QComboBox* Combo, const QString& Cle) {
-    TableCodiv& codiv = DossierOuvert(kModule, QStringLiteral("w_RemplitComboCodiv")).tCodiv;
-    Combo->clear();
-    Combo->setCurrentText(QString());
+QStringList w_LibsCodiv(const QString& Cle) {
+    TableCodiv& codiv = DossierOuvert(kModule, QStringLiteral("w_LibsCodiv")).tCodiv;
     codiv.SetIndexName(QString());
     codiv.SetRange({Cle}, {Cle});
     const auto sansPlage = qScopeGuard([&codiv] { codiv.CancelRange(); });
+    QStringList libelles;
     for (codiv.First(); !codiv.Eof(); codiv.Next())
-        Combo->addItem(codiv.Lib->AsString());
+        libelles << codiv.Lib->AsString();
+    return libelles;
 }
 
 QString w_LibCodiv(const QString& Cle, const QString& Code) {

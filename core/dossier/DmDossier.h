@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class QComboBox;
 namespace db {
 class Database;
 }
@@ -163,7 +162,7 @@ QString w_NomRepDossier(const QString& NomBase, int Numero = 0);
 // Dossier.dcp unless AvecCompresses; returns how many were added (0 for a missing folder).
 int w_ListeDossiers(const QString& Rep, QStringList& Liste, bool AvecCompresses);
 
-// Fills the combo (cleared first, text too) with the labels of the Codiv rows of that key.
-void w_RemplitComboCodiv(QComboBox* Combo, const QString& Cle);
+// The labels of the Codiv rows of that key, in code order (the combo boxes' filler: ComboCodiv.h).
+QStringList w_LibsCodiv(const QString& Cle);
 // The label of (Cle, Code); empty when there is no such row.
 QString w_LibCodiv(const QString& Cle, const QString& Code);

@@ -3,6 +3,8 @@
 #include "base/Errors.h"
 #include "data/Compteurs.h"
 #include "data/DataModule.h"
+#include "data/DmCompte.h"
+#include "data/OutilsLib.h"
 #include "data/TablePasswords.h"
 #include "db/Database.h"
 #include "db/Session.h"
@@ -10,7 +12,6 @@
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
-#include "libs/LibCpte.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
@@ -26,7 +27,7 @@ namespace {
 // The wait window of the opening, when it is this routine's own.
 class AttenteOuverture {
 public:
-    explicit AttenteOuverture(bool silencieux) : ouverte_(!silencieux && !fWaitDlg()) {
+    explicit AttenteOuverture(bool silencieux) : ouverte_(!silencieux && !WaitDlgOuverte()) {
         if (ouverte_)
             OuvreWaitDlg(NomApplication(), QStringLiteral("Ouverture du dossier en cours..."), 16);
     }
@@ -162,7 +163,8 @@ void OuvreDossier(const QString& rep, bool silencieux, AttenteOuverture& attente
 
     dm.Prefs = std::make_unique<TPrefDossier>();
     dm.Prefs->Charge();
-    if (!w_RechCpteCode(dm.Prefs->CodeCpteDef))
+    CreeDmCompte();
+    if (!RechParCode(dmCompte->tCpte, dm.Prefs->CodeCpteDef))
         dm.Prefs->CodeCpteDef = 0;
     attente.Position(15);
 

@@ -6,6 +6,7 @@
 #include "data/DmRubrique.h"
 #include "db/Database.h"
 #include "dossier/Devises.h"
+#include "ecri/Codes.h"
 #include "ecri/LibEcri.h"
 #include "libs/LibClass.h"
 #include "libs/LibCpte.h"
@@ -21,11 +22,6 @@ const QString kEcriNonTrouvee = QStringLiteral("Problème de recherche (Ecri.db)
 const QString kTypeInvalide = QStringLiteral("Type écriture '%s' invalide");
 const QString kRubNonTrouvee =
     QStringLiteral("Problème de recherche (Rubrique.db):\nRubrique %d non trouvée");
-
-const QString kNormal = QStringLiteral("N");
-const QString kVirement = QStringLiteral("V");
-const QString kDebit = QStringLiteral("D");
-const QString kCredit = QStringLiteral("C");
 
 // Limits a table to the rows of one code while it lives.
 class FiltreCode {
@@ -59,7 +55,7 @@ double Arrondi(double x) {
 
 // A Ventiltmp line's Mtdeb/Mtcred pair: the amount on the side of its direction, Null on the other.
 void EcritCotes(TableVentiltmp& t, const QString& sens, double mt) {
-    if (sens == kDebit) {
+    if (sens == kSensDebit) {
         t.Mtdeb->SetAsFloat(mt);
         t.Mtcred->Clear();
     } else {
@@ -80,8 +76,8 @@ db::Database& BaseDossier() {
 
 } // namespace
 
-TEcri::TEcri(int Code) : TEcri(SansChargement{}) {
-    Demarre(Code);
+TEcri::TEcri(int code) : TEcri(SansChargement{}) {
+    Demarre(code);
 }
 
 TEcri::TEcri(SansChargement) {
@@ -90,16 +86,16 @@ TEcri::TEcri(SansChargement) {
 
 TEcri::~TEcri() = default;
 
-void TEcri::Demarre(int Code) {
-    if (Code < 1)
+void TEcri::Demarre(int code) {
+    if (code < 1)
         Initialise();
     else
-        Charge(Code);
+        Charge(code);
 }
 
-void TEcri::SetCode(int Code) {
-    this->Code = Code;
-    if (Code == 0)
+void TEcri::SetCode(int code) {
+    this->Code = code;
+    if (code == 0)
         Ventil = 0;
 }
 
@@ -132,28 +128,28 @@ void TEcri::Initialise() {
     DtpointC.reset();
 }
 
-void TEcri::Charge(int Code) {
+void TEcri::Charge(int code) {
     Initialise();
-    CodeDemande = Code;
+    CodeDemande = code;
     TableEcri& e = dmEcri->tEcri;
-    if (!e.FindKey({Code}))
-        ErreurInterneAbort(kModule, QStringLiteral("TEcri.Charge"), 10, kEcriNonTrouvee, {Code});
+    if (!e.FindKey({code}))
+        ErreurInterneAbort(kModule, QStringLiteral("TEcri.Charge"), 10, kEcriNonTrouvee, {code});
 
     int ecriC = 0;
-    if (e.Type->AsString() == kVirement) {
+    if (e.Type->AsString() == kTypeVirement) {
         TableViremnt& v = dmEcri->tViremnt;
         bool trouve = false;
-        if (e.Sens->AsString() == kCredit) {
+        if (e.Sens->AsString() == kSensCredit) {
             v.SetIndexName(QStringLiteral("I_EcriC"));
             const auto primaire = qScopeGuard([&v] { v.SetIndexName(QString()); });
-            trouve = v.FindKey({Code});
+            trouve = v.FindKey({code});
         } else {
-            trouve = v.FindKey({Code});
+            trouve = v.FindKey({code});
         }
         if (!trouve)
             ErreurInterneAbort(kModule, QStringLiteral("TEcri.Charge"), 30,
                                QStringLiteral("Problème de recherche (Viremnt.db):\nEcriture %d non trouvée"),
-                               {Code});
+                               {code});
         const int ecriD = v.EcriD->AsInteger();
         ecriC = v.EcriC->AsInteger();
         if (!e.FindKey({ecriD}))
@@ -182,7 +178,7 @@ void TEcri::Charge(int Code) {
     Dtdeb = Date(*e.Dtdeb);
     RecupInfosDevise();
 
-    if (Type == kVirement) {
+    if (Type == kTypeVirement) {
         CodeD = this->Code;
         CpteD = Cpte;
         NrD = Nr;
@@ -322,7 +318,7 @@ double TEcri::TotalVentilationTmp() {
         debits += t.Mtdeb->AsFloat();
         credits += t.Mtcred->AsFloat();
     }
-    return Sens == kDebit ? debits - credits : credits - debits;
+    return Sens == kSensDebit ? debits - credits : credits - debits;
 }
 
 int TEcri::NbLignesVentilationTmp() {
@@ -397,7 +393,7 @@ void TEcri::Enregistre() {
 }
 
 void TEcri::VerifieType() {
-    if (Type != kNormal && Type != kVirement)
+    if (Type != kTypeNormal && Type != kTypeVirement)
         ErreurInterneAbort(kModule, QStringLiteral("TEcri.Enregistre"), 30, kTypeInvalide, {Type});
     // An operation keeps its type: a normal row saved as a transfer would stay beside the two new
     // rows, and the rows of a transfer saved as a normal operation would lose their pair.
@@ -405,7 +401,7 @@ void TEcri::VerifieType() {
         return;
     TableEcri& e = dmEcri->tEcri;
     const bool pareil = e.FindKey({Code}) ? e.Type->AsString() == Type : true;
-    const bool paire = Type == kNormal || (CodeD != 0 && CodeC != 0);
+    const bool paire = Type == kTypeNormal || (CodeD != 0 && CodeC != 0);
     if (!pareil || !paire)
         ErreurInterneAbort(kModule, QStringLiteral("TEcri.Enregistre"), 35,
                            QStringLiteral("Changement de type de l'écriture %d refusé ('%s')"), {Code, Type});
@@ -413,12 +409,12 @@ void TEcri::VerifieType() {
 
 void TEcri::EnregistreTransaction() {
     db::Transaction transaction(BaseDossier());
-    if (Type == kNormal) {
+    if (Type == kTypeNormal) {
         EnregistreEcriture();
     } else {
         const bool nouveau = Code == 0;
-        EnregistreCote(kDebit);
-        EnregistreCote(kCredit);
+        EnregistreCote(kSensDebit);
+        EnregistreCote(kSensCredit);
         if (nouveau) {
             TableViremnt& v = dmEcri->tViremnt;
             v.Append();
@@ -431,7 +427,7 @@ void TEcri::EnregistreTransaction() {
 }
 
 void TEcri::PrendCote(const QString& SensCote) {
-    const bool debit = SensCote == kDebit;
+    const bool debit = SensCote == kSensDebit;
     SetCode(debit ? CodeD : CodeC);
     Cpte = debit ? CpteD : CpteC;
     Nr = debit ? NrD : NrC;
@@ -443,7 +439,7 @@ void TEcri::PrendCote(const QString& SensCote) {
 void TEcri::EnregistreCote(const QString& SensCote) {
     PrendCote(SensCote);
     EnregistreEcriture();
-    const bool debit = SensCote == kDebit;
+    const bool debit = SensCote == kSensDebit;
     (debit ? CodeD : CodeC) = Code;
     (debit ? NrD : NrC) = Nr;
     (debit ? CoursD : CoursC) = Cours;
@@ -477,7 +473,7 @@ void TEcri::EnregistreEcriture() {
 
     EnregVentilation(etrangere, tauxDossier);
 
-    const double signe = Sens == kDebit ? -1 : 1;
+    const double signe = Sens == kSensDebit ? -1 : 1;
     e.Code->SetAsInteger(Code);
     e.Cpte->SetAsInteger(Cpte);
     e.Nr->SetAsInteger(Nr);
@@ -515,7 +511,7 @@ void TEcri::EnregVentilation(bool etrangere, double tauxDossier) {
     Nrventil = 0;
     // A transfer carries no split lines: its two rows share the object's split code, so the credit
     // row would otherwise delete the set just written for the debit row.
-    if (Type == kVirement) {
+    if (Type == kTypeVirement) {
         SupprimeVentilationTmp();
         Ventil = 0;
         return;
@@ -544,7 +540,7 @@ void TEcri::EnregVentilation(bool etrangere, double tauxDossier) {
             v.Nature->SetAsString(t.Nature->AsString());
             v.Classe->SetValue(t.Classe->Value());
             v.Mt->SetAsFloat(Arrondi(m * Cours));
-            v.Mtdvd->SetAsFloat((sens == kDebit ? -1 : 1) * Arrondi(m * tauxDossier));
+            v.Mtdvd->SetAsFloat((sens == kSensDebit ? -1 : 1) * Arrondi(m * tauxDossier));
             v.Post();
             if (etrangere) {
                 vdv.Append();
@@ -576,15 +572,15 @@ void TEcri::Supprime() {
     const auto restaure = Memento();
     try {
         db::Transaction transaction(BaseDossier());
-        if (Type == kNormal) {
+        if (Type == kTypeNormal) {
             AvantSupprime();
             SupprimeEcriture();
             AvantSupprEcri();
-        } else if (Type == kVirement) {
+        } else if (Type == kTypeVirement) {
             AvantSupprime();
-            PrendCote(kDebit);
+            PrendCote(kSensDebit);
             SupprimeEcriture();
-            PrendCote(kCredit);
+            PrendCote(kSensCredit);
             SupprimeEcriture();
             TableViremnt& v = dmEcri->tViremnt;
             if (!v.FindKey({CodeD}))

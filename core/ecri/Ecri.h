@@ -11,20 +11,20 @@
 // tables change only through Enregistre and Supprime, each one transaction on the dossier database
 // (a savepoint inside a caller's transaction).
 //
-// Codes of an Ecri row: Genre "O" register operation, "P" planned-operation template, "M" model
-// template; Type "N" normal, "V" one row of a transfer; Etat "E" effective, "D" deferred (debited at
-// Dtdeb), "A" cancelled; Sens "D" debit, "C" credit. An operation is reconciled when its Etat is "E"
-// and its Dtpoint is set.
+// Codes of an Ecri row (named in ecri/Codes.h): Genre "O" register operation, "P" planned-operation
+// template, "M" model template; Type "N" normal, "V" one row of a transfer; Etat "E" effective, "D"
+// deferred (debited at Dtdeb), "A" cancelled; Sens "D" debit, "C" credit. An operation is
+// reconciled when its Etat is "E" and its Dtpoint is set.
 //
 // The split lines being edited live in Ventiltmp as the rows whose Code is VentilTmp.
 //
-// A subclass overrides the hooks it needs. Its constructor must call Demarre(Code) itself (a virtual
+// A subclass overrides the hooks it needs. Its constructor must call Demarre(code) itself (a virtual
 // call from the base constructor would not reach it), and a subclass with fields of its own overrides
 // Memento with `return Memorise(*this);` so that a failed save also puts those fields back.
 class TEcri {
 public:
-    // Code < 1: a new operation (Initialise); otherwise the operation of that code is loaded.
-    explicit TEcri(int Code = 0);
+    // code < 1: a new operation (Initialise); otherwise the operation of that code is loaded.
+    explicit TEcri(int code = 0);
     virtual ~TEcri();
     TEcri(const TEcri&) = default;
     TEcri& operator=(const TEcri&) = default;
@@ -69,7 +69,7 @@ public:
     // Clears the operation fields; VentilTmp and the transfer's accounts, amounts and rates stay.
     virtual void Initialise();
     // Loads the operation of that code; a transfer always comes with its debit row in the main fields.
-    virtual void Charge(int Code);
+    virtual void Charge(int code);
     // Saves the object. On failure the tables and the object are left as they were before the call.
     virtual void Enregistre();
     // Deletes the operation the object was loaded from, with its splits and transfer pair.
@@ -78,7 +78,7 @@ public:
     virtual void CopieEcri(const TEcri& Source);
 
     // Sets Code; 0 also clears Ventil.
-    void SetCode(int Code);
+    void SetCode(int code);
 
     // The temporary split set.
     void SupprimeVentilationTmp(); // VentilTmp keeps its value
@@ -93,7 +93,7 @@ protected:
     struct SansChargement {};
     // For subclasses, whose constructor then calls Demarre.
     explicit TEcri(SansChargement);
-    void Demarre(int Code);
+    void Demarre(int code);
 
     // Hooks run by the save and the delete, inside their transaction. The stored row is the current
     // row of dmEcri->tEcri in AvantModifEcri and AvantDeleteEcri.

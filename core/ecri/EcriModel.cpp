@@ -3,7 +3,8 @@
 #include "data/Compteurs.h"
 #include "data/DmEcri.h"
 #include "data/DmModele.h"
-#include "libs/OutilsLib.h"
+#include "data/OutilsLib.h"
+#include "ecri/Codes.h"
 #include "services/Dates.h"
 #include "services/MsgDlg.h"
 
@@ -20,27 +21,27 @@ void TrouveModele(int code, const QString& routine) {
 
 } // namespace
 
-TEcriModel::TEcriModel(int Code) : TEcri(SansChargement{}) {
-    Demarre(Code);
+TEcriModel::TEcriModel(int code) : TEcri(SansChargement{}) {
+    Demarre(code);
 }
 
 void TEcriModel::Initialise() {
     TEcri::Initialise();
     Dt = Aujourdhui();
-    Genre = QStringLiteral("M");
-    Type = QStringLiteral("N");
+    Genre = kGenreModele;
+    Type = kTypeNormal;
     Etat.clear();
-    Sens = QStringLiteral("D");
+    Sens = kSensDebit;
     Modele = 0;
     Lib.clear();
     Abrev.clear();
     Rmq.clear();
 }
 
-void TEcriModel::Charge(int Code) {
+void TEcriModel::Charge(int code) {
     CreeDmEcri();
     TableModele& t = dmEcri->tModele;
-    TrouveModele(Code, QStringLiteral("TEcriModel.Charge"));
+    TrouveModele(code, QStringLiteral("TEcriModel.Charge"));
     const qint32 modele = t.Code->AsInteger();
     const qint32 ecri = t.Ecri->AsInteger();
     const QString lib = t.Lib->AsString();

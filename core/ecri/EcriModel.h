@@ -9,8 +9,8 @@
 // both, each in one transaction.
 class TEcriModel : public TEcri {
 public:
-    // Code < 1: a new model; otherwise the model of that Modele code is loaded.
-    explicit TEcriModel(int Code = 0);
+    // code < 1: a new model; otherwise the model of that Modele code is loaded.
+    explicit TEcriModel(int code = 0);
 
     qint32 Modele = 0; // Modele row (0: new)
     QString Lib;
@@ -19,7 +19,7 @@ public:
 
     void Initialise() override;
     // Loads the model of that Modele code with its template row and splits.
-    void Charge(int Code) override;
+    void Charge(int code) override;
 
 protected:
     void ApresPostEcri() override;

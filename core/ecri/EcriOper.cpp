@@ -4,6 +4,7 @@
 #include "data/DmEcri.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
+#include "ecri/Codes.h"
 #include "ecri/DevelopLibelle.h"
 #include "libs/LibCpte.h"
 #include "libs/LibPaimnt.h"
@@ -12,27 +13,24 @@
 
 namespace {
 
-const QString kEffective = QStringLiteral("E");
-const QString kDifferee = QStringLiteral("D");
-
 double Signe(const QString& sens) {
-    return sens == QLatin1String("D") ? -1 : 1;
+    return sens == kSensDebit ? -1 : 1;
 }
 
 } // namespace
 
-TEcriOper::TEcriOper(int Code) : TEcri(SansChargement{}) {
-    Demarre(Code);
+TEcriOper::TEcriOper(int code) : TEcri(SansChargement{}) {
+    Demarre(code);
 }
 
 void TEcriOper::Initialise() {
     TEcri::Initialise();
     Dt = Aujourdhui();
-    Genre = QStringLiteral("O");
-    Type = QStringLiteral("N");
-    Etat = kEffective;
+    Genre = kGenreOperation;
+    Type = kTypeNormal;
+    Etat = kEtatEffective;
     Devise.clear();
-    Sens = QStringLiteral("D");
+    Sens = kSensDebit;
 }
 
 void TEcriOper::Enregistre() {
@@ -42,7 +40,7 @@ void TEcriOper::Enregistre() {
         ChqAuto2 = w_PaiementChqAuto(Paimnt, 2);
         if (ChqAuto1 || ChqAuto2) {
             // A transfer's cheque is drawn on its debit account.
-            const int compte = Type == QLatin1String("V") ? CpteD : Cpte;
+            const int compte = Type == kTypeVirement ? CpteD : Cpte;
             if (!w_RechCpteCode(compte))
                 ErreurInterneAbort(
                     QStringLiteral("DmEcrit"), QStringLiteral("TEcriOper.Enregistre (n°chq auto)"), 10,
@@ -62,16 +60,16 @@ void TEcriOper::Enregistre() {
 void TEcriOper::AvantModifEcri() {
     const TableEcri& e = dmEcri->tEcri;
     // Only register operations count in the balances.
-    if (e.Genre->AsString() != QLatin1String("O"))
+    if (e.Genre->AsString() != kGenreOperation)
         return;
     const QString etat = e.Etat->AsString();
     const double s = Signe(e.Sens->AsString()) * e.Mt->AsFloat();
     const int compte = e.Cpte->AsInteger();
     const QDateTime maintenant = MaintenantDossier();
-    if (etat == kEffective) {
+    if (etat == kEtatEffective) {
         const double bqe = e.Dtpoint->IsNull() ? 0 : -s;
         w_MajSoldeCpte(compte, -1, 0, -s, bqe, -s, maintenant, 0, 0, QDateTime());
-    } else if (etat == kDifferee) {
+    } else if (etat == kEtatDifferee) {
         w_MajSoldeCpte(compte, -1, 0, 0, 0, -s, maintenant, 0, 0, QDateTime());
     }
 }
@@ -81,18 +79,18 @@ void TEcriOper::AvantDeleteEcri() {
 }
 
 void TEcriOper::ApresPostEcri() {
-    if (Genre != QLatin1String("O"))
+    if (Genre != kGenreOperation)
         return;
     const double s = Signe(Sens) * Mt;
     // The cheque is consumed once, by the row that draws it (a transfer's debit row).
-    const bool tireur = Type != QLatin1String("V") || Sens == QLatin1String("D");
+    const bool tireur = Type != kTypeVirement || Sens == kSensDebit;
     const int c1 = tireur && ChqAuto1 ? 1 : 0;
     const int c2 = tireur && ChqAuto2 ? 1 : 0;
     const QDateTime maintenant = MaintenantDossier();
-    if (Etat == kEffective) {
+    if (Etat == kEtatEffective) {
         const QDateTime pointage = Dtpoint ? QDateTime(*Dtpoint, QTime(0, 0)) : QDateTime();
         w_MajSoldeCpte(Cpte, 1, 0, s, Dtpoint ? s : 0, s, maintenant, c1, c2, pointage);
-    } else if (Etat == kDifferee) {
+    } else if (Etat == kEtatDifferee) {
         w_MajSoldeCpte(Cpte, 1, 0, 0, 0, s, maintenant, c1, c2, QDateTime());
     } else if (c1 || c2) {
         w_MajSoldeCpte(Cpte, 0, 0, 0, 0, 0, QDateTime(), c1, c2, QDateTime());

@@ -8,7 +8,7 @@
 // it is posted, in the save's transaction.
 class TEcriOper : public TEcri {
 public:
-    explicit TEcriOper(int Code = 0);
+    explicit TEcriOper(int code = 0);
 
     // The payment method draws its number from cheque book 1, or 2; set by every save.
     bool ChqAuto1 = false;

@@ -1,10 +1,11 @@
 #include "ecri/EcriPlan.h"
 
 #include "data/DmEcri.h"
+#include "data/OutilsLib.h"
 #include "db/Database.h"
+#include "ecri/Codes.h"
 #include "ecri/EcriOper.h"
 #include "ecri/LibEch.h"
-#include "libs/OutilsLib.h"
 #include "services/Dates.h"
 #include "services/MsgDlg.h"
 
@@ -58,22 +59,22 @@ db::Database& BaseDossier() {
 
 } // namespace
 
-TEcriPlan::TEcriPlan(int Code) : TEcri(SansChargement{}) {
-    Demarre(Code);
+TEcriPlan::TEcriPlan(int code) : TEcri(SansChargement{}) {
+    Demarre(code);
 }
 
 void TEcriPlan::Initialise() {
     TEcri::Initialise();
     Dt = Aujourdhui();
-    Genre = QStringLiteral("P");
-    Type = QStringLiteral("N");
-    Etat = QStringLiteral("E");
-    Sens = QStringLiteral("D");
+    Genre = kGenrePlanifiee;
+    Type = kTypeNormal;
+    Etat = kEtatEffective;
+    Sens = kSensDebit;
     Echeanc = 0;
     Lib.clear();
     Abrev.clear();
     Period = 0;
-    EtatEch = QStringLiteral("F");
+    EtatEch = kEchFuture;
     Dtfin.reset();
     Nbech.reset();
     Rmq.clear();
@@ -81,9 +82,9 @@ void TEcriPlan::Initialise() {
     AutoSai = false;
 }
 
-void TEcriPlan::Charge(int Code) {
+void TEcriPlan::Charge(int code) {
     CreeDmEcri();
-    TrouveEcheanc(Code, QStringLiteral("TEcriPlan.Charge"));
+    TrouveEcheanc(code, QStringLiteral("TEcriPlan.Charge"));
     const LigneEcheanc ligne = LitLigne(dmEcri->tEcheanc);
     // The due date is the template's date.
     TEcri::Charge(ligne.Ecri);
@@ -108,7 +109,7 @@ void TEcriPlan::ApresPostEcri() {
         TrouveEcheanc(Echeanc, QStringLiteral("TEcriPlan.ApresPostEcri"));
         t.Edit();
     }
-    if (EtatEch != QStringLiteral("S"))
+    if (EtatEch != kEchSaisie)
         EcriSai = 0;
     t.Code->SetAsInteger(Echeanc);
     t.Lib->SetAsString(Lib);
@@ -160,7 +161,7 @@ bool TEcriPlan::GenereProchaineEcheance() {
         CodeC = 0;
         Echeanc = 0;
         EcriSai = 0;
-        EtatEch = Dt <= DateLimiteEcheance() ? QStringLiteral("E") : QStringLiteral("F");
+        EtatEch = Dt <= DateLimiteEcheance() ? kEchDue : kEchFuture;
         Enregistre();
         transaction.Commit();
     } catch (...) {
@@ -177,7 +178,7 @@ void TEcriPlan::SaisitEcheance(TEcriOper& Oper) {
     try {
         Oper.Enregistre();
         EcriSai = Oper.Code;
-        EtatEch = QStringLiteral("S");
+        EtatEch = kEchSaisie;
         Enregistre();
         GenereProchaineEcheance();
         transaction.Commit();

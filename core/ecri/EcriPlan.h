@@ -18,8 +18,8 @@ class TEcriOper;
 // months, 6 quarterly, 7 half-yearly, 8 yearly, 9 every four months.
 class TEcriPlan : public TEcri {
 public:
-    // Code < 1: a new planned operation; otherwise the occurrence of that Echeanc code is loaded.
-    explicit TEcriPlan(int Code = 0);
+    // code < 1: a new planned operation; otherwise the occurrence of that Echeanc code is loaded.
+    explicit TEcriPlan(int code = 0);
 
     qint32 Echeanc = 0; // Echeanc row (0: new)
     QString Lib;
@@ -34,7 +34,7 @@ public:
 
     void Initialise() override;
     // Loads the occurrence of that Echeanc code with its template row and splits.
-    void Charge(int Code) override;
+    void Charge(int code) override;
 
     // The due date that follows this occurrence's; false when the schedule ends here.
     bool DateProchaineEcheance(QDate& Date) const;

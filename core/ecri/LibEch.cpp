@@ -3,13 +3,14 @@
 #include "data/Compteurs.h"
 #include "data/DataModule.h"
 #include "data/DmEcheanc.h"
+#include "data/OutilsLib.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
+#include "ecri/Codes.h"
 #include "ecri/EcriOper.h"
 #include "ecri/EcriPlan.h"
-#include "libs/OutilsLib.h"
 #include "services/Dates.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
@@ -75,7 +76,7 @@ void SaisitAutoEcheance(TEcriPlan& Plan, int Code) {
     TEcriOper oper;
     oper.CopieEcri(Plan);
     // Dated on the due date, effective, not deferred and not reconciled.
-    oper.Etat = QStringLiteral("E");
+    oper.Etat = kEtatEffective;
     oper.Dtdeb.reset();
     oper.Dtpoint.reset();
     oper.DtpointD.reset();
@@ -108,7 +109,8 @@ void w_ActiveEcheances() {
     CreeDmEcheanc();
 
     db::Query aActiver;
-    DefinitRequete(aActiver, {"select Code from Echeanc", "where Etat = 'F' and Dtech <= :Limite"});
+    DefinitRequete(aActiver, {QStringLiteral("select Code from Echeanc"),
+                              QStringLiteral("where Etat = '%1' and Dtech <= :Limite").arg(kEchFuture)});
     aActiver.ParamByName(QStringLiteral("Limite")).SetAsDate(DateLimiteEcheance());
     const QList<int> codes = LitCodes(aActiver);
 
@@ -121,7 +123,7 @@ void w_ActiveEcheances() {
         if (!t.FindKey({code}))
             continue;
         t.Edit();
-        t.Etat->SetAsString(QStringLiteral("E"));
+        t.Etat->SetAsString(kEchDue);
         t.Post();
     }
     transaction.Commit();
@@ -132,7 +134,8 @@ bool w_EcheancesEchues(bool AutomatiquesSeules) {
     const SablierActif sablier;
     CreeDmEcheanc();
     db::Query echues;
-    QStringList texte{"select Code from Echeanc", "where Etat = 'E'"};
+    QStringList texte{QStringLiteral("select Code from Echeanc"),
+                      QStringLiteral("where Etat = '%1'").arg(kEchDue)};
     if (AutomatiquesSeules)
         texte << "and AutoSai = 'O'";
     DefinitRequete(echues, texte);

@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
+#include "ecri/Codes.h"
 #include "ecri/EcriOper.h"
 #include "libs/LibCpte.h"
 #include "services/Dates.h"
@@ -37,7 +38,7 @@ void ChercheOper(const QString& routine, int Code) {
                            QStringLiteral("Problème de recherche (Ecri.db): \nEcriture %d non trouvée"),
                            {Code});
     const QString genre = e.Genre->AsString();
-    if (genre != QLatin1String("O"))
+    if (genre != kGenreOperation)
         ErreurInterneAbort(kModule, routine, 20, QStringLiteral("Genre de l'écriture %d inattendu ('%s')"),
                            {Code, genre});
 }
@@ -86,14 +87,14 @@ int w_NouvCodeEcri() {
 void w_AnnuleOper(int Code) {
     ChercheOper(QStringLiteral("w_AnnuleOper"), Code);
     TEcriOper oper(Code);
-    if (oper.Etat == QLatin1String("A")) {
-        oper.Etat = oper.Dtdeb && *oper.Dtdeb > Aujourdhui() ? QStringLiteral("D") : QStringLiteral("E");
+    if (oper.Etat == kEtatAnnulee) {
+        oper.Etat = oper.Dtdeb && *oper.Dtdeb > Aujourdhui() ? kEtatDifferee : kEtatEffective;
     } else {
         // A transfer is cancelled only when neither of its rows is reconciled.
         const bool pointee =
-            oper.Type == QLatin1String("V") ? oper.DtpointD || oper.DtpointC : oper.Dtpoint.has_value();
+            oper.Type == kTypeVirement ? oper.DtpointD || oper.DtpointC : oper.Dtpoint.has_value();
         if (!pointee)
-            oper.Etat = QStringLiteral("A");
+            oper.Etat = kEtatAnnulee;
     }
     oper.Enregistre();
 }
@@ -102,14 +103,14 @@ void w_PointeDepointeOper(int Code, const QDate& DtPoint) {
     const QString routine = QStringLiteral("w_PointeDepointeOper");
     ChercheOper(routine, Code);
     TableEcri& e = dmEcri->tEcri;
-    if (e.Etat->AsString() != QLatin1String("E"))
+    if (e.Etat->AsString() != kEtatEffective)
         return;
     const int cpte = e.Cpte->AsInteger();
     if (!w_RechCpteCode(cpte))
         ErreurInterneAbort(QStringLiteral("LibEcrit"), routine, 30,
                            QStringLiteral("Problème de recherche (Compte.db):\nCompte %d non trouvé"),
                            {cpte});
-    const double s = (e.Sens->AsString() == QLatin1String("D") ? -1 : 1) * e.Mt->AsFloat();
+    const double s = (e.Sens->AsString() == kSensDebit ? -1 : 1) * e.Mt->AsFloat();
     const bool pointee = !e.Dtpoint->IsNull();
 
     db::Transaction transaction(BaseDossier());
@@ -149,7 +150,7 @@ void w_ActualiseOperDiff() {
     TEcriOper oper;
     for (int code : codes) {
         oper.Charge(code);
-        oper.Etat = QStringLiteral("E");
+        oper.Etat = kEtatEffective;
         oper.Enregistre();
     }
     transaction.Commit();
@@ -157,7 +158,7 @@ void w_ActualiseOperDiff() {
 
 bool w_DerniereOperTiers(int Cpte, const QString& Tiers, const QString& Type, int& Code) {
     CreeDmEcri();
-    db::Query& q = Type == QLatin1String("N") ? dmEcri->qEcriOperTiers : dmEcri->qEcriVirTiers;
+    db::Query& q = Type == kTypeNormal ? dmEcri->qEcriOperTiers : dmEcri->qEcriVirTiers;
     q.ParamByName(QStringLiteral("Cpte")).SetAsInteger(Cpte);
     q.ParamByName(QStringLiteral("Tiers")).SetAsString(Tiers);
     q.ParamByName(QStringLiteral("Type")).SetAsString(Type);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-TRubInfo::TRubInfo(int Code, int CodeParent, int NbMontants, const QString& Categ)
-    : Code(Code), CodeParent(CodeParent), Categ(Categ) {
+TRubInfo::TRubInfo(int code, int codeParent, int NbMontants, const QString& categ)
+    : Code(code), CodeParent(codeParent), Categ(categ) {
     if (NbMontants < 0)
         throw std::invalid_argument("TRubInfo: negative number of amounts");
     Montants.assign(static_cast<std::size_t>(NbMontants), 0.0);

@@ -9,7 +9,7 @@
 class TRubInfo {
 public:
     // NbMontants amounts, all 0.0; a negative count is refused (std::invalid_argument).
-    TRubInfo(int Code, int CodeParent, int NbMontants, const QString& Categ);
+    TRubInfo(int code, int codeParent, int NbMontants, const QString& categ);
 
     int Code;
     int CodeParent; // 0 at the top level

@@ -2,7 +2,7 @@
 
 #include "data/Compteurs.h"
 #include "data/DmAideMemoire.h"
-#include "libs/OutilsLib.h"
+#include "data/OutilsLib.h"
 
 #include <QDateTime>
 

@@ -2,8 +2,8 @@
 
 #include "data/Compteurs.h"
 #include "data/DmBanque.h"
+#include "data/OutilsLib.h"
 #include "db/FrenchText.h"
-#include "libs/OutilsLib.h"
 
 bool w_RechBqeNom(const QString& Nom) {
     CreeDmBanque();

@@ -2,8 +2,8 @@
 
 #include "data/Compteurs.h"
 #include "data/DmClasse.h"
+#include "data/OutilsLib.h"
 #include "db/FrenchText.h"
-#include "libs/OutilsLib.h"
 
 bool w_RechClasseCode(int Code) {
     CreeDmClasse();

@@ -2,13 +2,13 @@
 
 #include "data/Compteurs.h"
 #include "data/DmCompte.h"
+#include "data/OutilsLib.h"
 #include "db/Database.h"
 #include "db/FrenchText.h"
 #include "db/Reader.h"
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
-#include "libs/OutilsLib.h"
 #include "services/MsgDlg.h"
 
 #include <algorithm>

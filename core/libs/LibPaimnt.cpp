@@ -2,8 +2,8 @@
 
 #include "data/Compteurs.h"
 #include "data/DmPaiement.h"
+#include "data/OutilsLib.h"
 #include "db/FrenchText.h"
-#include "libs/OutilsLib.h"
 
 bool w_RechPaiementCode(int Code) {
     CreeDmPaiement();

@@ -2,8 +2,8 @@
 
 #include "data/Compteurs.h"
 #include "data/DmRubrique.h"
+#include "data/OutilsLib.h"
 #include "db/FrenchText.h"
-#include "libs/OutilsLib.h"
 
 #include <QSet>
 

@@ -2,8 +2,8 @@
 
 #include "data/Compteurs.h"
 #include "data/DmTiers.h"
+#include "data/OutilsLib.h"
 #include "db/FrenchText.h"
-#include "libs/OutilsLib.h"
 
 bool w_RechTiersCode(int Code) {
     CreeDmTiers();

@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
-#include <QWidget>
 
 namespace {
 
@@ -20,13 +18,18 @@ QString& nomDistribution() {
     return nom;
 }
 
+QString& titreApplication() {
+    static QString titre;
+    return titre;
+}
+
 QString& repDossiers() {
     static QString rep;
     return rep;
 }
 
-QPointer<QWidget>& fenetrePrincipale() {
-    static QPointer<QWidget> fenetre;
+QWidget*& fenetrePrincipale() {
+    static QWidget* fenetre = nullptr;
     return fenetre;
 }
 
@@ -60,6 +63,13 @@ void DefinitNomApplication(const QString& nom) {
 }
 void DefinitNomDistribution(const QString& nom) {
     nomDistribution() = nom;
+}
+
+const QString& TitreApplication() {
+    return titreApplication();
+}
+void DefinitTitreApplication(const QString& titre) {
+    titreApplication() = titre;
 }
 
 const QString& RepDossiers() {

@@ -1,80 +1,32 @@
 #include "MsgDlg.h"
 
-#include "ErrAppli.h"
-#include "Globals.h"
+#include "Utilisateur.h"
 #include "base/Errors.h"
 #include "base/Format.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QClipboard>
-#include <QMessageBox>
-#include <QMetaObject>
-#include <QPointer>
 #include <cstdio>
 
 namespace {
 
-struct ModeleBoite {
-    QString titre;
-    QMessageBox::Icon icone;
-    QMessageBox::StandardButtons boutons;
-};
-
-ModeleBoite modele(GenreBoite genre) {
+QString titre(GenreBoite genre) {
     switch (genre) {
     case GenreBoite::Avertissement:
-        return {QStringLiteral("Avertissement"), QMessageBox::Warning, QMessageBox::Ok};
+        return QStringLiteral("Avertissement");
     case GenreBoite::Erreur:
-        return {QStringLiteral("Erreur"), QMessageBox::Critical, QMessageBox::Ok};
+        return QStringLiteral("Erreur");
     case GenreBoite::Information:
-        return {QStringLiteral("Informations"), QMessageBox::Information, QMessageBox::Ok};
+        return QStringLiteral("Informations");
     case GenreBoite::Confirmation:
-        return {QStringLiteral("Confirmation"), QMessageBox::Question,
-                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel};
-    case GenreBoite::Question:
-        return {QStringLiteral("Question"), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No};
     case GenreBoite::OkAnnuler:
-        return {QStringLiteral("Confirmation"), QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel};
+        return QStringLiteral("Confirmation");
+    case GenreBoite::Question:
+        return QStringLiteral("Question");
     }
     return {};
 }
 
-int resultat(int bouton) {
-    switch (bouton) {
-    case QMessageBox::Yes:
-        return IDYES;
-    case QMessageBox::No:
-        return IDNO;
-    case QMessageBox::Cancel:
-        return IDCANCEL;
-    default:
-        return IDOK;
-    }
-}
-
-// Texts of the catalogue break lines the Windows way.
-QString lignesUnix(QString texte) {
-    texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    texte.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return texte;
-}
-
 int afficheBoiteStandard(const DemandeBoite& demande) {
-    QApplication::beep();
-    const ModeleBoite m = modele(demande.genre);
-    QMessageBox boite(m.icone, demande.titre, lignesUnix(demande.texte), m.boutons, demande.proprietaire);
-    boite.setTextFormat(Qt::PlainText);
-    const std::pair<QMessageBox::StandardButton, const char*> textes[] = {{QMessageBox::Ok, "OK"},
-                                                                          {QMessageBox::Yes, "Oui"},
-                                                                          {QMessageBox::No, "Non"},
-                                                                          {QMessageBox::Cancel, "Annuler"}};
-    for (const auto& [bouton, texte] : textes) {
-        if (QAbstractButton* b = boite.button(bouton))
-            b->setText(QString::fromUtf8(texte));
-    }
-    boite.setDefaultButton(m.boutons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
-    return resultat(boite.exec());
+    return Utilisateur().MontreBoite(demande);
 }
 
 AfficheurBoite& afficheurBoite() {
@@ -83,24 +35,11 @@ AfficheurBoite& afficheurBoite() {
 }
 
 int montre(QWidget* proprietaire, GenreBoite genre, const QString& texte) {
-    return afficheurBoite()({proprietaire, genre, modele(genre).titre, texte});
+    return afficheurBoite()({proprietaire, genre, titre(genre), texte});
 }
 
 void presenteErreurInterne(const QStringList& lignes) {
-    // Without a user interface (a command-line run), standard error holds the report.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    const QString texte = lignes.join(QLatin1Char('\n'));
-    QGuiApplication::clipboard()->setText(texte);
-    {
-        TfErrAppli fenetre;
-        fenetre.AfficheRapport(texte);
-        fenetre.exec();
-    }
-    if (QWidget* principale = FenetrePrincipale()) {
-        QMetaObject::invokeMethod(
-            principale, [principale] { principale->close(); }, Qt::QueuedConnection);
-    }
+    Utilisateur().MontreErreurInterne(lignes);
 }
 
 AfficheurErreurInterne& afficheurErreurInterne() {

@@ -28,7 +28,7 @@ struct DemandeBoite {
 using AfficheurBoite = std::function<int(const DemandeBoite&)>;
 
 // Replaces the box presenter (tests answer boxes without a modal loop); an empty function restores
-// the standard one. Returns the previous presenter.
+// the standard one, the installed user interface (Utilisateur.h). Returns the previous presenter.
 AfficheurBoite DefinitAfficheurBoite(AfficheurBoite afficheur);
 
 // The box routines: fixed caption, buttons and icon per kind. The Fmt variants format with
@@ -49,10 +49,10 @@ int MsgOkAnnulerFmt(QWidget* proprietaire, const QString& format, const QVariant
 QStringList LignesErreurInterne(const QString& module, const QString& routine, int etape,
                                 const QString& message, const QVariantList& args, const QDateTime& moment);
 
-// Shows the report of an internal error (a failed lookup, an inconsistency) and writes it to standard
-// error and to the clipboard; once the window is closed, the main window is asked to close through a
-// queued call, so that the caller's abort unwinds (and rolls back) first. The caller then throws
-// base::EAbort by convention.
+// Writes the report of an internal error (a failed lookup, an inconsistency) to standard error and
+// has the user interface show it (the shell's copies it to the clipboard, and once its window is
+// closed asks the main window to close through a queued call, so that the caller's abort unwinds and
+// rolls back first). The caller then throws base::EAbort by convention.
 void ErreurInterne(const QString& module, const QString& routine, int etape, const QString& message,
                    const QVariantList& args = {});
 
@@ -60,7 +60,7 @@ void ErreurInterne(const QString& module, const QString& routine, int etape, con
 [[noreturn]] void ErreurInterneAbort(const QString& module, const QString& routine, int etape,
                                      const QString& message, const QVariantList& args = {});
 
-// The function that presents a report (window, clipboard, closing the main window). Replaceable so
+// The function that presents a report (by default the installed user interface's). Replaceable so
 // that tests of code that reports internal errors need no window; an empty function restores the
 // standard one. Returns the previous presenter.
 using AfficheurErreurInterne = std::function<void(const QStringList& lignes)>;

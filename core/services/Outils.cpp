@@ -1,12 +1,11 @@
 #include "Outils.h"
 
+#include "Utilisateur.h"
 #include "base/Errors.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cmath>
@@ -14,23 +13,6 @@
 namespace {
 
 int compteurSablier = 0;
-
-bool avecInterface() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-void appliqueCurseur() {
-    if (!avecInterface())
-        return;
-    if (compteurSablier > 0) {
-        const QCursor* actuel = QGuiApplication::overrideCursor();
-        if (!actuel || actuel->shape() != Qt::WaitCursor)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    } else {
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
-    }
-}
 
 int chiffre(QChar c) {
     if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -92,7 +74,7 @@ void Sablier(bool actif) {
         ++compteurSablier;
     else if (compteurSablier > 0)
         --compteurSablier;
-    appliqueCurseur();
+    Utilisateur().MontreSablier(compteurSablier > 0);
 }
 
 int CompteurSablier() {

@@ -19,12 +19,13 @@ bool AnyNull(const QVariantList& values) {
 } // namespace
 
 void RowIds::Reset(Database& database, const QString& table, const QString& condition,
-                   const QVariantList& params, const std::vector<Key>& keys) {
+                   const QVariantList& params, const std::vector<Key>& keys, bool unique) {
     database_ = &database;
     table_ = table;
     condition_ = condition;
     params_ = params;
     keys_ = keys;
+    unique_ = unique;
     count_ = -1;
     complete_ = false;
     pages_.clear();
@@ -109,7 +110,9 @@ QString RowIds::OrderBy(bool reversed) const {
     for (const Key& key : keys_) {
         parts << key.expression + (key.descending != reversed ? QLatin1String(" DESC") : QLatin1String(""));
     }
-    parts << (reversed ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+    if (!unique_) {
+        parts << (reversed ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+    }
     return QLatin1String(" ORDER BY ") + parts.join(u',');
 }
 

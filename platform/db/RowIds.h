@@ -27,9 +27,10 @@ public:
 
     static constexpr int kPageSize = 512;
 
-    // Forgets every row: the next call reads from the table again.
+    // Forgets every row: the next call reads from the table again. `unique`: no two rows have the
+    // same keys (the rowid then takes no part in the SQL order, so SQLite walks the index).
     void Reset(Database& database, const QString& table, const QString& condition, const QVariantList& params,
-               const std::vector<Key>& keys);
+               const std::vector<Key>& keys, bool unique);
     // Every row at once (a cursor that filters by a handler).
     void Assign(std::vector<qint64> rowids);
 
@@ -64,6 +65,7 @@ private:
     QString condition_;
     QVariantList params_;
     std::vector<Key> keys_;
+    bool unique_ = false;
     int count_ = -1;
     bool complete_ = false; // every row is in pages_
     std::unordered_map<int, Page> pages_;

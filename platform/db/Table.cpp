@@ -41,6 +41,8 @@ struct Table::Cursor {
         int column;
         QString collation; // "" = the column's own
         bool descending;
+        bool unique; // of a unique index: the rowid need not order rows of one key
+        bool operator==(const KeyPart&) const = default;
     };
 
     Database* database = nullptr;
@@ -115,11 +117,12 @@ struct Table::Cursor {
         streamSql.clear();
     }
 
-    // The walk's statement for the cursor's current order, range and filter; false when it does
-    // not prepare (the page reads then report what is wrong).
-    bool StartStream() {
+    // The walk's statement for the cursor's current order, range and filter, from row `first`;
+    // false when it does not prepare (the page reads then report what is wrong).
+    bool StartStream(int first) {
         QVariantList params;
-        const QString text = OrderedSelect(QStringLiteral("rowid,") + columnsSql, params);
+        const QString text = OrderedSelect(QStringLiteral("rowid,") + columnsSql, params) +
+                             QLatin1String(" LIMIT -1 OFFSET ?");
         if (!stream || text != streamSql) {
             FinalizeStream();
             const QByteArray utf8 = text.toUtf8();
@@ -130,10 +133,12 @@ struct Table::Cursor {
             }
             streamSql = text;
         }
+        params << first;
         for (int i = 0; i < params.size(); ++i) {
             sql::Bind(stream, i + 1, params.at(i));
         }
         streaming = true;
+        streamRow = first - 1;
         streamStamp = Now();
         return true;
     }
@@ -152,11 +157,13 @@ struct Table::Cursor {
     // Loads the row from the walk's statement when the walk goes on from the row before;
     // false when the row must be read otherwise.
     bool StreamLoad(int row) {
-        if (streaming && (!(streamStamp == Now()) || row > streamRow + 1 || row < streamRow)) {
+        if (streaming && (streamStamp != Now() || row > streamRow + 1 || row < streamRow)) {
             EndStream();
         }
         if (!streaming) {
-            if (row != 0 || !streamAllowed || !StartStream()) {
+            // A walk that goes on past its first page of records: one statement steps along the
+            // rest (the first page alone never makes SQLite sort a whole filtered table).
+            if (row == 0 || row != lastRow + 1 || PageHolds(row) || !streamAllowed || !StartStream(row)) {
                 return false;
             }
         }
@@ -416,18 +423,24 @@ struct Table::Cursor {
         for (const KeyPart& part : order) {
             keys.push_back({KeyExpression(part), part.descending});
         }
-        ids.Reset(*database, location.Qualified(), conditions, params, keys);
+        ids.Reset(*database, location.Qualified(), conditions, params, keys, OrderUnique());
         handlerFiltered = false;
     }
 
+    // The order as SQL: the keys, then the rowid unless the keys are unique (so that SQLite walks
+    // a unique index without sorting).
     QString OrderClause() const {
         QStringList parts;
         for (const KeyPart& part : order) {
             parts << KeyExpression(part) + (part.descending ? QLatin1String(" DESC") : QLatin1String(""));
         }
-        parts << QStringLiteral("rowid");
+        if (!OrderUnique()) {
+            parts << QStringLiteral("rowid");
+        }
         return parts.join(u',');
     }
+
+    bool OrderUnique() const { return !order.empty() && order.front().unique; }
 
     QVariantList RowKey(qint64 rowid) const {
         sql::Statement statement(d->Cached(keySql));
@@ -597,7 +610,7 @@ static std::vector<Table::Cursor::KeyPart> ChooseOrder(const Table::Cursor& curs
         }
         order.push_back({column,
                          chosen && chosen->caseInsensitive ? QStringLiteral("FRENCH_NOCASE") : QString(),
-                         chosen && chosen->descending});
+                         chosen && chosen->descending, chosen && (chosen->primary || chosen->unique)});
     }
     return order;
 }
@@ -803,11 +816,7 @@ void Table::ApplyOrder(const QString& indexName, const QString& fieldNames) {
     Post();
     Cursor& c = *cursor_;
     std::vector<Cursor::KeyPart> order = ChooseOrder(c, tableName_, indexName, fieldNames);
-    const bool sameOrder = std::equal(order.begin(), order.end(), c.order.begin(), c.order.end(),
-                                      [](const Cursor::KeyPart& a, const Cursor::KeyPart& b) {
-                                          return a.column == b.column && a.collation == b.collation &&
-                                                 a.descending == b.descending;
-                                      });
+    const bool sameOrder = order == c.order;
     indexName_ = indexName;
     indexFieldNames_ = fieldNames;
     if (sameOrder && !c.ranged) {

@@ -1,5 +1,9 @@
 #include "dbui/DBControls.h"
 
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
 namespace {
 
 // QLineEdit's own limit, for fields without a size.
@@ -176,6 +180,81 @@ void TDBCheckBox::WriteValue(db::Field& field) {
         field.SetAsBoolean(isChecked());
     else
         WriteText(field, isChecked() ? valueChecked_ : valueUnchecked_);
+}
+
+TDBRadioGroup::TDBRadioGroup(QWidget* parent)
+    : QGroupBox(parent), dbui::DataLink(static_cast<QWidget&>(*this)), buttons_(new QButtonGroup(this)),
+      layout_(new QVBoxLayout(this)) {
+    buttons_->setExclusive(false); // lets ShowValue tick none
+    connect(buttons_, &QButtonGroup::idClicked, this, &TDBRadioGroup::userPicked);
+}
+
+void TDBRadioGroup::SetItems(const QStringList& items) {
+    for (QAbstractButton* button : buttons_->buttons()) {
+        buttons_->removeButton(button);
+        delete button;
+    }
+    items_ = items;
+    for (int rank = 0; rank < items_.size(); ++rank) {
+        auto* button = new QRadioButton(items_.at(rank), this);
+        button->setObjectName(objectName() + QLatin1Char('_') + QString::number(rank));
+        button->setAccessibleName(button->text().remove(QLatin1Char('&')));
+        buttons_->addButton(button, rank);
+        layout_->addWidget(button);
+    }
+    Refresh();
+}
+
+void TDBRadioGroup::SetValues(const QStringList& values) {
+    values_ = values;
+    Show();
+}
+
+int TDBRadioGroup::ItemIndex() const {
+    for (QAbstractButton* button : buttons_->buttons()) {
+        if (button->isChecked())
+            return buttons_->id(button);
+    }
+    return -1;
+}
+
+QString TDBRadioGroup::valueOf(int rank) const {
+    return rank < values_.size() ? values_.at(rank) : items_.value(rank);
+}
+
+void TDBRadioGroup::userPicked(int rank) {
+    if (Showing())
+        return;
+    if (!BeginChange()) {
+        Show();
+        return;
+    }
+    for (QAbstractButton* button : buttons_->buttons())
+        button->setChecked(buttons_->id(button) == rank);
+    WriteNow();
+}
+
+void TDBRadioGroup::ShowValue(const db::Field* field) {
+    int ticked = -1;
+    if (field && !field->IsNull()) {
+        for (int rank = 0; rank < items_.size() && ticked < 0; ++rank) {
+            if (valueOf(rank) == field->AsString())
+                ticked = rank;
+        }
+    }
+    for (QAbstractButton* button : buttons_->buttons())
+        button->setChecked(buttons_->id(button) == ticked);
+}
+
+// A group that may not change keeps its buttons readable: a click only shows the field again.
+void TDBRadioGroup::SetEditable(bool) {}
+
+void TDBRadioGroup::WriteValue(db::Field& field) {
+    const int rank = ItemIndex();
+    if (rank < 0)
+        field.Clear();
+    else
+        WriteText(field, valueOf(rank));
 }
 
 TDBText::TDBText(QWidget* parent) : QLabel(parent), dbui::DataLink(static_cast<QWidget&>(*this)) {

@@ -4,9 +4,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStringList>
+
+class QButtonGroup;
+class QVBoxLayout;
 
 // The data-aware controls of the windows. Each shows the field DataField of its source's current
 // record (see db::Field::DisplayText) and is read-only whenever its field cannot be changed: no field, a
@@ -106,6 +111,37 @@ protected:
 private:
     QString valueChecked_ = QStringLiteral("1");
     QString valueUnchecked_ = QStringLiteral("0");
+};
+
+// A framed group of radio buttons, one per item, each standing for the value of the same rank in
+// Values (its caption when Values is shorter). A pick is written at once. A value that no button
+// stands for, and Null, tick no button.
+class TDBRadioGroup : public QGroupBox, public dbui::DataLink {
+    Q_OBJECT
+public:
+    explicit TDBRadioGroup(QWidget* parent = nullptr);
+
+    // The captions; replaces the buttons (named "<group name>_<rank>").
+    void SetItems(const QStringList& items);
+    const QStringList& Items() const { return items_; }
+    void SetValues(const QStringList& values);
+    const QStringList& Values() const { return values_; }
+    // The rank of the ticked button; -1 for none.
+    int ItemIndex() const;
+
+protected:
+    void ShowValue(const db::Field* field) override;
+    void SetEditable(bool editable) override;
+    void WriteValue(db::Field& field) override;
+
+private:
+    QString valueOf(int rank) const;
+    void userPicked(int rank);
+
+    QStringList items_;
+    QStringList values_;
+    QButtonGroup* buttons_;
+    QVBoxLayout* layout_;
 };
 
 // A label showing the field's value as plain text.

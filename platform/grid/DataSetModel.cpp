@@ -146,6 +146,7 @@ void DataSetModel::readRows(bool reset) {
 
 // Signals the rows that a post or a deletion changed; false when the rows changed otherwise.
 bool DataSetModel::applyChange(int count, int current) {
+    const QScopedValueRollback<bool> changing(changingRows_, true);
     const int old = rowCount_;
     const PendingChange change = pending_;
     if (!change.edit && !change.removal)

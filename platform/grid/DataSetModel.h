@@ -45,6 +45,9 @@ public:
     void Reload();
     // The row of the dataset's current record; -1 when there is none.
     int CurrentRow() const { return currentRow_; }
+    // True while rows are being inserted or removed: the view's own moves of its current row then
+    // follow the rows and must not move the dataset.
+    bool ChangingRows() const { return changingRows_; }
     // Makes the record of the row the dataset's current record (a pending edit is posted first, as
     // for any move; errors pass to the caller).
     void MoveToRow(int row);
@@ -103,6 +106,7 @@ private:
     int currentRow_ = -1;
     PendingChange pending_;
     bool reading_ = false;
+    bool changingRows_ = false;
     bool reloadScheduled_ = false;
     bool resetWanted_ = false;
     bool reloadWanted_ = false; // asked while editing: read once the edit ends

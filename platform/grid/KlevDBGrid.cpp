@@ -168,7 +168,7 @@ void TKlevDBGrid::followDataSet(int row) {
 }
 
 void TKlevDBGrid::userMovedTo(const QModelIndex& current) {
-    if (following_ || !current.isValid() || current.row() == model_->CurrentRow())
+    if (following_ || model_->ChangingRows() || !current.isValid() || current.row() == model_->CurrentRow())
         return;
     try {
         model_->MoveToRow(current.row());

@@ -1,5 +1,7 @@
 #include "FenEtatCriteres.h"
 
+#include "ComboCodiv.h"
+#include "Sons.h"
 #include "data/DataModule.h"
 #include "db/Query.h"
 #include "dossier/Devises.h"
@@ -10,7 +12,6 @@
 #include "libs/LibRub.h"
 #include "services/Dates.h"
 #include "services/MsgDlg.h"
-#include "services/Sons.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "CochesRub.h"
 #include "EtatCriteres.h"
 
-#include "services/Anc.h"
+#include "Anc.h"
 
 #include <QList>
 #include <QStringList>

@@ -2,8 +2,12 @@
 
 #include "EnregistreComptes.h"
 #include "EnregistreEtats.h"
+#include "Listes.h"
+#include "Saisie.h"
 
 void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreComptes(registre);
+    EnregistreSaisie(registre);
+    EnregistreListes(registre);
     EnregistreEtats(registre);
 }

@@ -3,6 +3,7 @@
 #include "Parties.h"
 #include "Sons.h"
 #include "Startup.h"
+#include "UtilisateurFenetres.h"
 #include "Voisins.h"
 #include "base/Errors.h"
 
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    InstalleUtilisateurFenetres();
     try {
         DefinitJoueurSon(w_JoueSon);
         EnregistreParties(FenetresVoisines());

@@ -1,19 +1,22 @@
 #include "ChoixRep.h"
 
+#include "Aide.h"
 #include "Boutons.h"
 #include "SignaleErreurs.h"
 #include "foldview/DirTree.h"
-#include "services/Aide.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -135,6 +138,25 @@ void TfChoixRep::bOKClick() {
     accept();
 }
 
+namespace {
+
+// The input box's field wide enough for the whole text it offers, the box within the screen it shows
+// on. The box's layout sets its size from its fields, so the width goes to the field.
+void LargeurPourLeTexte(QInputDialog& saisie) {
+    constexpr int kLargeurMin = 400;
+    // The field's frame and inner margins around the text, and the box's margins around the field.
+    constexpr int kCadreChamp = 16, kMargesBoite = 60;
+    auto* champ = saisie.findChild<QLineEdit*>();
+    if (!champ)
+        return;
+    const int texte = champ->fontMetrics().horizontalAdvance(saisie.textValue()) + kCadreChamp;
+    const QScreen* ecran = saisie.screen() ? saisie.screen() : QGuiApplication::primaryScreen();
+    const int maximum = ecran ? ecran->availableGeometry().width() - kMargesBoite : kLargeurMin;
+    champ->setMinimumWidth(qMax(kLargeurMin, qMin(texte, maximum)));
+}
+
+} // namespace
+
 void TfChoixRep::bCreerClick() {
     QInputDialog saisie(this);
     saisie.setObjectName(QStringLiteral("InputQuery"));
@@ -142,9 +164,9 @@ void TfChoixRep::bCreerClick() {
     saisie.setLabelText(QStringLiteral("&Répertoire à créer:"));
     saisie.setOkButtonText(QStringLiteral("OK"));
     saisie.setCancelButtonText(QStringLiteral("Annuler"));
-    saisie.setMinimumWidth(420);
     const QString courant = DirTree1->Directory();
     saisie.setTextValue(QFileInfo(courant).isDir() ? courant : QString());
+    LargeurPourLeTexte(saisie);
     if (saisie.exec() != QDialog::Accepted)
         return;
     const QString aCreer = saisie.textValue();

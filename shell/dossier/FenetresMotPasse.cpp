@@ -2,10 +2,10 @@
 
 #include "Boutons.h"
 #include "DossierOuvert.h"
+#include "LdgrRes.h"
 #include "SignaleErreurs.h"
 #include "dossier/DmDossier.h"
 #include "dossier/MotPasse.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
 

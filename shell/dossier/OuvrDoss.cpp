@@ -2,11 +2,11 @@
 
 #include "Boutons.h"
 #include "ChoixRep.h"
+#include "LdgrRes.h"
 #include "SignaleErreurs.h"
 #include "db/FrenchText.h"
 #include "dossier/DmDossier.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

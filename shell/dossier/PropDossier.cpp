@@ -1,23 +1,24 @@
 #include "PropDossier.h"
 
+#include "Aide.h"
 #include "Boutons.h"
 #include "CreeDossOpt.h"
 #include "DossierOuvert.h"
+#include "LdgrRes.h"
 #include "SignaleErreurs.h"
+#include "Sons.h"
 #include "base/Format.h"
 #include "data/DataModule.h"
 #include "data/TablePasswords.h"
+#include "db/Errors.h"
 #include "db/FrenchText.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "dossier/CreeDossier.h"
 #include "dossier/Devises.h"
-#include "services/Aide.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
-#include "services/Sons.h"
 #include "services/WaitDlg.h"
 
 #include <QComboBox>
@@ -302,7 +303,10 @@ void TfPropDossier::FormShow() {
     eNom->setFocus();
 
     if (ModeCreation) {
-        pcDossier->setTabVisible(pcDossier->indexOf(tsDetails), false);
+        // Hidden and out of reach: Ctrl+Tab and the tab bar's own keys only skip disabled pages.
+        const int details = pcDossier->indexOf(tsDetails);
+        pcDossier->setTabVisible(details, false);
+        pcDossier->setTabEnabled(details, false);
         setWindowTitle(QStringLiteral("Nouveau dossier"));
         return;
     }
@@ -333,7 +337,8 @@ void TfPropDossier::cbDvseExit() {
 
 void TfPropDossier::pcDossierChange(int page) {
     w_JoueSon(kSonChangementPage);
-    if (page == pcDossier->indexOf(tsDetails) && StatsAFaire)
+    // A new dossier has no information to show (and no open dossier to read them from).
+    if (page == pcDossier->indexOf(tsDetails) && StatsAFaire && !ModeCreation && dmDossier)
         RemplitInformations();
 }
 
@@ -381,9 +386,16 @@ void TfPropDossier::CreeLeDossier(const QString& nom, const QString& devise) {
     setEnabled(false);
     {
         const auto reactive = qScopeGuard([this] { setEnabled(true); });
-        CheminCree =
-            w_CreeDossier(nom, ePrenom->text(), eLib->text(), eAdr1->text(), eAdr2->text(), eAdr3->text(),
-                          eCp->text(), eVille->text(), eTel->text(), devise, source, copies);
+        try {
+            CheminCree =
+                w_CreeDossier(nom, ePrenom->text(), eLib->text(), eAdr1->text(), eAdr2->text(), eAdr3->text(),
+                              eCp->text(), eVille->text(), eTel->text(), devise, source, copies);
+        } catch (const db::EDBEngineError& erreur) {
+            // A reference dossier that cannot be read: said like any failed creation, the engine's
+            // text on standard error.
+            NoteErreurMoteur(erreur);
+            CheminCree.clear();
+        }
     }
     if (CheminCree.isEmpty()) {
         MsgErreur(this, QStringLiteral("Une erreur inattendue est survenue pendant la création du dossier."));

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Anc.h"
 #include "dossier/DmDossier.h"
-#include "services/Anc.h"
 
 class QComboBox;
 class QGroupBox;

@@ -521,7 +521,7 @@ void TfMain::showEvent(QShowEvent* event) {
 }
 
 void TfMain::FormShow() {
-    QGuiApplication::setApplicationDisplayName(NomApplication());
+    DefinitTitreApplication(NomApplication());
     pleinEcran_ = false;
     // Never shown by a window's activation.
     QAction* editeur = Action(QStringLiteral("aEtatsEditeurEtat"));
@@ -529,7 +529,7 @@ void TfMain::FormShow() {
     editeur->setVisible(false);
     DefinitRepDossiers(w_RepDossiers());
     db::Session::instance().AddPassword(MotPasseTables2());
-    setWindowTitle(NomApplication());
+    afficheTitre();
     tbmruMain.Charge();
     majListeRecents();
     if (fSplashScreen)

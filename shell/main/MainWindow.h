@@ -155,6 +155,9 @@ private:
     // Dossier
     void etatDossierOuvert(const QString& chemin);
     void etatDossierFerme();
+    // The caption: the window title, followed by the dossier record's first and last names while a
+    // dossier is open.
+    void afficheTitre();
     void ouvreFenetresDossier();
     void verificationsOuverture();
     void fermeEnfants();

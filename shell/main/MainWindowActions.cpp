@@ -284,6 +284,7 @@ void TfMain::aDossierProprietesExecute() {
     TfPropDossier fenetre(this);
     if (fenetre.exec() != QDialog::Accepted)
         return;
+    afficheTitre();
     dmDossier->FormatMontantDossier = w_FormatMontantDvse(w_DeviseDossier());
     for (TfAncMDI* enfant : enfants())
         enfant->ActualiseFenetre();

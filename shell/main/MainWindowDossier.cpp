@@ -13,6 +13,7 @@
 #include "Voisins.h"
 #include "base/Errors.h"
 #include "data/TablePasswords.h"
+#include "db/Errors.h"
 #include "db/Session.h"
 #include "dossier/DmDossier.h"
 #include "dossier/MotPasse.h"
@@ -115,28 +116,34 @@ void TfMain::OuvreDossierDemarrage() {
 
 void TfMain::OuvreDossier(const QString& Chemin) {
     const QString chemin = QDir::cleanPath(SansAntislashFinal(Chemin));
-    const QString stocke = LitMotPasseStocke(chemin);
-    if (w_DossierAMotPasse(stocke)) {
-        QApplication::beep();
-        TfMotPasse fenetre(stocke, this);
-        if (fenetre.exec() != QDialog::Accepted)
-            return;
-    }
-
-    // A dossier still open is closed by the shell first, its windows with it.
-    if (dmDossier)
-        FermeDossier(false);
-    w_OuvreDossier(chemin, false);
-    AppliqueGenre(GenreFenetre::Global);
+    // The engine's errors reach the caller as the program's own message on the folder.
     try {
-        Sablier(true);
-        const auto sablier = qScopeGuard([] { Sablier(false); });
-        etatDossierOuvert(chemin);
-        ouvreFenetresDossier();
-    } catch (...) {
-        // Nothing stays half open: the dossier is closed again, its error goes on to the caller.
-        SignaleErreurs(this, [this] { FermeDossier(false); });
-        throw;
+        const QString stocke = LitMotPasseStocke(chemin);
+        if (w_DossierAMotPasse(stocke)) {
+            QApplication::beep();
+            TfMotPasse fenetre(stocke, this);
+            if (fenetre.exec() != QDialog::Accepted)
+                return;
+        }
+
+        // A dossier still open is closed by the shell first, its windows with it.
+        if (dmDossier)
+            FermeDossier(false);
+        w_OuvreDossier(chemin, false);
+        AppliqueGenre(GenreFenetre::Global);
+        try {
+            Sablier(true);
+            const auto sablier = qScopeGuard([] { Sablier(false); });
+            etatDossierOuvert(chemin);
+            ouvreFenetresDossier();
+        } catch (...) {
+            // Nothing stays half open: the dossier is closed again, its error goes on to the caller.
+            SignaleErreurs(this, [this] { FermeDossier(false); });
+            throw;
+        }
+    } catch (const db::EDBEngineError& erreur) {
+        NoteErreurMoteur(erreur);
+        throw base::Exception(TexteErreurOuverture(erreur, chemin));
     }
     Sablier(true);
     const auto sablier = qScopeGuard([] { Sablier(false); });
@@ -145,10 +152,7 @@ void TfMain::OuvreDossier(const QString& Chemin) {
 
 void TfMain::etatDossierOuvert(const QString& chemin) {
     dossierOuvert_ = true;
-    TableDossier& fiche = dmDossier->tDossier;
-    fiche.First();
-    setWindowTitle(NomApplication() +
-                   QStringLiteral(" - %1 %2").arg(fiche.Prenom->AsString(), fiche.Nom->AsString()));
+    afficheTitre();
     psdConfigImpr_ = std::make_unique<QPrinter>();
     for (QMenu* menu : {tbsiEdition, tbsiAffichage, tbsiOutils, tbsiFenetre})
         menu->menuAction()->setVisible(true);
@@ -278,8 +282,19 @@ void TfMain::etatDossierFerme() {
         menu->menuAction()->setVisible(false);
     for (QToolBar* barre : {tbtEdition, tbtOutils, tbtFenetre, tbtNavigateur, tbtNavigateurReduit})
         barre->hide();
-    setWindowTitle(NomApplication());
+    afficheTitre();
     AppliqueGenre(GenreFenetre::Global);
+}
+
+void TfMain::afficheTitre() {
+    if (!dossierOuvert_ || !dmDossier) {
+        setWindowTitle(NomApplication());
+        return;
+    }
+    TableDossier& fiche = dmDossier->tDossier;
+    fiche.First();
+    setWindowTitle(NomApplication() +
+                   QStringLiteral(" - %1 %2").arg(fiche.Prenom->AsString(), fiche.Nom->AsString()));
 }
 
 void TfMain::ProposeSauvegarde() {
@@ -447,6 +462,7 @@ void TfMain::MajEtatActions() {
     const TFenetresVoisines& v = FenetresVoisines();
     const bool ouvert = dossierOuvert_ && dmDossier;
     const bool apercu = FenetreUnique(GenreFenetre::EtatApercu) != nullptr;
+    const bool avecEnfants = !enfants().isEmpty();
     const QHash<QString, bool> disponibles = {
         {QStringLiteral("aDossierReparerRecalculer"), bool(v.RecalculeSoldes)},
         {QStringLiteral("aDossierReparerReindexer"), bool(v.ReindexeDossier)},
@@ -481,8 +497,17 @@ void TfMain::MajEtatActions() {
         {QStringLiteral("aAffichageTelematique"), ouvert && v.FabriqueDe(GenreFenetre::Telematique)},
         {QStringLiteral("aAffichageBarresOutilsPersonnaliser"), ouvert && v.Personnaliser},
         {QStringLiteral("aAffichageOptions"), ouvert && v.OptionsAffichage},
-        {QStringLiteral("aAffichageApparence"), ouvert && EnfantActif() && EnfantActif()->NbGrilles() > 0},
+        {QStringLiteral("aAffichageApparence"),
+         ouvert && EnfantActif() && EnfantActif()->ApparenceModifiable()},
         {QStringLiteral("aAffichageActualiser"), ouvert && EnfantActif()},
+        // The window commands act on the child windows; reachable by their keys while the menu is
+        // hidden, they are disabled when there is none.
+        {QStringLiteral("aFenetreCascade"), ouvert && avecEnfants},
+        {QStringLiteral("aFenetreMosaiqueH"), ouvert && avecEnfants},
+        {QStringLiteral("aFenetreMosaiqueV"), ouvert && avecEnfants},
+        {QStringLiteral("aFenetreReorganiser"), ouvert && avecEnfants},
+        {QStringLiteral("aFenetrePrecedente"), ouvert && avecEnfants},
+        {QStringLiteral("aFenetreSuivante"), ouvert && avecEnfants},
         {QStringLiteral("aAideApropos"), bool(v.Apropos)},
     };
     for (const char* nom : kActionsDossierOuvert) {

@@ -1,10 +1,12 @@
 #include "Startup.h"
 
 #include "Distribution.h"
+#include "Globals.h"
 #include "LdgrRes.h"
 #include "MainWindow.h"
 #include "Splash.h"
 #include "ui/SingleInstance.h"
+#include "ui/Translations.h"
 #include "ui/UserMessage.h"
 
 #include <QApplication>
@@ -24,11 +26,12 @@ Programme PrepareProgramme() {
     // Straight on the screen, not through the nested counter: the main window's delayed start-up
     // ends it when it brings the counter back to 0.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    ui::InstallQtTranslations(*QCoreApplication::instance());
     LitDistribution();
     fSplashScreen = new TfSplashScreen();
     fSplashScreen->show();
     fSplashScreen->RepeintMaintenant();
-    QGuiApplication::setApplicationDisplayName(QLatin1String(kTitreDemarrage));
+    DefinitTitreApplication(QLatin1String(kTitreDemarrage));
     Programme programme;
     programme.ressources = std::make_unique<TdmLdgrRes>();
     programme.fenetre = std::make_unique<TfMain>();

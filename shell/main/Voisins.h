@@ -95,6 +95,9 @@ struct TFenetresVoisines {
     std::function<void(TfAncMDI* gestCpte)> ChargeClasseurs;
     // Opens or brings forward the register of the account (registers follow the dossier preferences).
     std::function<void(int code)> OuvreLivreCpte;
+    // New operations and new transfers entered modally, the account proposed (0: none).
+    std::function<void(QWidget* proprietaire, int cpte)> NouvOper;
+    std::function<void(QWidget* proprietaire, int cpte)> NouvVirement;
     // Report preview on a report definition file.
     std::function<TfAncMDI*(QMdiArea* zone, const QString& etat)> EtatApercu;
     // The preview's zoom factor (1.0 = 100 %) and setting it in percent, its current page and page

@@ -171,8 +171,12 @@ void TfAncMDI::AppliqueProfilGrilles() {
     }
 }
 
+bool TfAncMDI::ApparenceModifiable() const {
+    return NbGrilles() > 0 && editeurApparence();
+}
+
 void TfAncMDI::ModifieApparence() {
-    if (NbGrilles() <= 0 || !editeurApparence())
+    if (!ApparenceModifiable())
         return;
     TProfilCouleur copie = ProfilGrilles;
     if (editeurApparence()(copie, windowTitle())) {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Anc.h"
 #include "GenreFenetre.h"
-#include "services/Anc.h"
-#include "services/ProfilCouleur.h"
+#include "ProfilCouleur.h"
 
 #include <QString>
 
@@ -55,6 +55,8 @@ public:
     // The appearance editor on a copy of the profile; on OK the copy becomes the profile and every
     // grid takes it. Nothing for a window without grids or before an editor is installed.
     void ModifieApparence();
+    // Whether ModifieApparence has something to do: the window has grids and an editor is installed.
+    bool ApparenceModifiable() const;
     // Placement from the desktop (each key defaulting to the current value), or maximised when the
     // dossier preference asks for it.
     void ChargePosition();

@@ -1,4 +1,4 @@
-#include "../mdi/CadreMdi.h"
+#include "CadreMdi.h"
 
 #include "EtatApercu.h"
 #include "EtatEnregFavori.h"

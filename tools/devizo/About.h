@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/Anc.h"
+#include "Anc.h"
 
 class QLabel;
 class QPushButton;

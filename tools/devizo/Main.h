@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Anc.h"
 #include "Calculatrice.h"
 #include "Devises.h"
-#include "services/Anc.h"
 
 #include <QColor>
 #include <QVector>

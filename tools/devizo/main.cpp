@@ -1,9 +1,11 @@
 #include "Main.h"
 #include "Devises.h"
+#include "UtilisateurFenetres.h"
 #include "base/Errors.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
 #include "ui/SingleInstance.h"
+#include "ui/Translations.h"
 #include "ui/UserMessage.h"
 
 #include <QApplication>
@@ -37,8 +39,8 @@ QVector<TDevise> ChargeDevises() {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    // Qt's own French texts, once platform/ui has them: ui::InstallQtTranslations(application);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("ZVQ Devizo"));
+    InstalleUtilisateurFenetres();
+    ui::InstallQtTranslations(application);
     ui::SingleInstance instance{QStringLiteral("Devizo200_MainFrame")};
     if (instance.notifyRunningInstance())
         return 0;

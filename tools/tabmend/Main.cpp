@@ -6,6 +6,7 @@
 #include "data/TablePasswords.h"
 #include "db/Errors.h"
 #include "db/Session.h"
+#include "dossier/Compression.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
 #include "ui/Settings.h"
@@ -218,7 +219,9 @@ void TForm1::bDemarrerClick() {
         return;
     }
     const MotsDePasseSession motsDePasse;
+    std::unique_ptr<TVerrouDossier> verrou; // held alone until the treatment is over
     try {
+        verrou = VerrouilleDossier(dossier);
         VerifieDossierLibre(dossier);
     } catch (...) {
         lTravail->hide();

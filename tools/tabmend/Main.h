@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Anc.h"
 #include "Traitements.h"
-#include "services/Anc.h"
 
 class QButtonGroup;
 class QComboBox;

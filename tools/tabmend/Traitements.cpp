@@ -5,6 +5,7 @@
 #include "db/FileRebuild.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "dossier/Compression.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -86,6 +87,14 @@ void VerifieDossierLibre(const QString& dossier) {
     session.CloseDatabase(dossier);
     if (enUtilisation)
         RefuseDossier(QStringLiteral("il est ouvert dans Ledgora. Fermez-le avant de lancer le traitement."));
+}
+
+std::unique_ptr<TVerrouDossier> VerrouilleDossier(const QString& dossier) {
+    auto verrou = std::make_unique<TVerrouDossier>(dossier);
+    if (!verrou->Prend())
+        RefuseDossier(QStringLiteral("il est ouvert dans un autre programme. Fermez-le avant de lancer le "
+                                     "traitement."));
+    return verrou;
 }
 
 void TraiteFichier(const QString& fichier, TTraitement traitement) {

@@ -1,14 +1,16 @@
 #include "Main.h"
+#include "UtilisateurFenetres.h"
 #include "base/Errors.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    // Qt's own French texts, once platform/ui has them: ui::InstallQtTranslations(application);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Outil de maintenance des dossiers"));
+    InstalleUtilisateurFenetres();
+    ui::InstallQtTranslations(application);
     try {
         TForm1 fenetre;
         DefinitFenetrePrincipale(&fenetre);

@@ -10,6 +10,7 @@
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
 #include "ui/Settings.h"
+#include "zip/FileOps.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -266,6 +267,17 @@ private slots:
                  qPrintable(boites_[0]));
         QCOMPARE(Empreintes(dossier), avecVerrou);
         QVERIFY(autre.Exec("rollback"));
+
+        // Another program has the dossier open, its record already closed.
+        zip::FileLock ouvert(QDir(dossier).filePath(QStringLiteral("Dossier.lck")));
+        QVERIFY(ouvert.Try(zip::FileLock::Mode::Shared));
+        const QMap<QString, QByteArray> dossierOuvert = Empreintes(dossier);
+        boites_.clear();
+        Fenetre(dossier, 2)->bDemarrer->click();
+        QCOMPARE(boites_.size(), 1);
+        QVERIFY2(boites_[0].contains(QStringLiteral("il est ouvert dans un autre programme")),
+                 qPrintable(boites_[0]));
+        QCOMPARE(Empreintes(dossier), dossierOuvert);
         QVERIFY(QDir(dossier).removeRecursively());
     }
 

@@ -1,0 +1,4 @@
+#pragma once
+
+// Starts the currency calculator by its absolute path; nothing when it is not installed.
+void LanceCalculatrice();

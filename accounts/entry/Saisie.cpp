@@ -1,0 +1,39 @@
+#include "Saisie.h"
+
+#include "EcriOper.h"
+#include "ListeModel.h"
+#include "Voisins.h"
+#include "libs/LibCpte.h"
+
+namespace {
+
+// The proposed account, unless it is locked.
+int CompteLibre(int Cpte) {
+    return Cpte > 0 && w_RechCpteCode(Cpte) && !w_CpteVerrouille(Cpte) ? Cpte : 0;
+}
+
+} // namespace
+
+void SaisitNouvOper(QWidget* Proprietaire, int Cpte) {
+    TfEcriOper dialogue(Proprietaire);
+    dialogue.CpteDefaut = CompteLibre(Cpte);
+    dialogue.exec();
+}
+
+void SaisitNouvVirement(QWidget* Proprietaire, int Cpte) {
+    TfEcriOper dialogue(Proprietaire);
+    dialogue.VirementSeul = true;
+    dialogue.TypeEcri = QStringLiteral("V");
+    dialogue.CpteDefaut = CompteLibre(Cpte);
+    dialogue.exec();
+}
+
+void EnregistreSaisie(TFenetresVoisines& voisins) {
+    voisins.ListeModel = [](QWidget* proprietaire) {
+        TfListeModel liste(proprietaire);
+        liste.exec();
+        return false;
+    };
+    voisins.NouvOper = SaisitNouvOper;
+    voisins.NouvVirement = SaisitNouvVirement;
+}
