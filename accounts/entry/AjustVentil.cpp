@@ -3,6 +3,7 @@
 #include "Boutons.h"
 #include "base/Format.h"
 #include "base/NumberMask.h"
+#include "ecri/Codes.h"
 #include "ecri/Ecri.h"
 #include "services/Globals.h"
 
@@ -97,5 +98,5 @@ PresentateurAjust DefinitPresentateurAjust(PresentateurAjust Presentateur) {
 void AjusteMontant(TEcri& Ecri, double Total) {
     Ecri.MtDevise = std::abs(Total);
     if (Total < 0)
-        Ecri.Sens = Ecri.Sens == QLatin1String("D") ? QStringLiteral("C") : QStringLiteral("D");
+        Ecri.Sens = Ecri.Sens == kSensDebit ? kSensCredit : kSensDebit;
 }

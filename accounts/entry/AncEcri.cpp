@@ -2,6 +2,7 @@
 
 #include "AjustVentil.h"
 #include "Calculatrice.h"
+#include "Calendrier.h"
 #include "Choix.h"
 #include "LdgrRes.h"
 #include "ListeModel.h"
@@ -21,6 +22,7 @@
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
+#include "ecri/Codes.h"
 #include "ecri/Ecri.h"
 #include "ecri/EcriModel.h"
 #include "ecri/LibEcri.h"
@@ -253,11 +255,8 @@ void TfAncEcri::construit() {
     grille->setColumnStretch(1, 1);
     grille->setColumnStretch(3, 1);
 
-    mcCalendrier = new QCalendarWidget(this);
+    mcCalendrier = new TCalendrierSurgissant(this);
     mcCalendrier->setObjectName(QStringLiteral("mcCalendrier"));
-    mcCalendrier->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
-    mcCalendrier->setWindowFlags(Qt::Popup);
-    mcCalendrier->hide();
 
     bModele = new QPushButton(QStringLiteral("&Modèles..."), this);
     bModele->setObjectName(QStringLiteral("bModele"));
@@ -291,7 +290,6 @@ void TfAncEcri::construit() {
                                          sneCred, cbVentil, mNature, cbPointDeb, cbPointCred})
         champ->installEventFilter(this);
     sneDeb->installEventFilter(this);
-    mcCalendrier->installEventFilter(this);
 
     const auto garde = [this](void (TfAncEcri::*methode)()) {
         return [this, methode] { SignaleErreurs(this, [this, methode] { (this->*methode)(); }); };
@@ -311,13 +309,6 @@ void TfAncEcri::construit() {
     connect(bbVentiler1, &QToolButton::clicked, this, garde(&TfAncEcri::bbVentiler1Click));
     connect(bbSupprVentil, &QToolButton::clicked, this, garde(&TfAncEcri::bbSupprVentilClick));
     connect(bbCalculatrice, &QToolButton::clicked, this, [] { LanceCalculatrice(); });
-    connect(mcCalendrier, &QCalendarWidget::clicked, this, [this] { mcCalendrierClick(); });
-    connect(mcCalendrier, &QCalendarWidget::activated, this, [this] {
-        mcCalendrierClick();
-        mcCalendrier->hide();
-        if (CtrlCalendrier)
-            CtrlCalendrier->setFocus();
-    });
     connect(pcEcri, &QTabBar::currentChanged, this, [this] {
         if (!affiche_)
             return;
@@ -465,7 +456,7 @@ QString TfAncEcri::LibCompte(int Code, int Etape, bool& Verrouille) const {
 QString TfAncEcri::afficheDebit(bool& Verrouille) {
     int Etape = 0;
     int code = 0;
-    if (Ecri->Type == QLatin1String("V") && Ecri->CpteD >= 1) {
+    if (Ecri->Type == kTypeVirement && Ecri->CpteD >= 1) {
         code = Ecri->CpteD;
         Etape = 30;
     } else if (Ecri->Cpte >= 1) {
@@ -490,7 +481,7 @@ QString TfAncEcri::afficheDebit(bool& Verrouille) {
 void TfAncEcri::AfficheEcri(bool /*Garde*/) {
     // The page: an existing operation shows its own page only.
     const bool existe = Ecri->Code != 0;
-    const int page = (existe ? Ecri->Type : TypeEcri) == QLatin1String("V") ? tsViremnt : tsOper;
+    const int page = (existe ? Ecri->Type : TypeEcri) == kTypeVirement ? tsViremnt : tsOper;
     pcEcri->setTabVisible(tsOper, !existe || page == tsOper);
     pcEcri->setTabVisible(tsViremnt, !existe || page == tsViremnt);
     if (pcEcri->currentIndex() != page) {
@@ -509,7 +500,7 @@ void TfAncEcri::AfficheEcri(bool /*Garde*/) {
             Ecri->Devise = w_DeviseDossier();
     }
     cpteCredVerrouille_ = false;
-    if (Ecri->Type == QLatin1String("V") && Ecri->CpteC >= 1)
+    if (Ecri->Type == kTypeVirement && Ecri->CpteC >= 1)
         cbCpteCred->setEditText(LibCompte(Ecri->CpteC, 70, cpteCredVerrouille_));
     else
         cbCpteCred->setEditText(cbCpteCred->count() > 0 ? cbCpteCred->itemText(0) : QString());
@@ -517,7 +508,7 @@ void TfAncEcri::AfficheEcri(bool /*Garde*/) {
     sdeDt->setText(Ecri->Dt.isValid() ? Ecri->Dt.toString(QStringLiteral("dd/MM/yyyy")) : QString());
     cbPaimnt->setEditText(Ecri->Paimnt);
     cbTiers->setEditText(Ecri->Tiers);
-    const bool credit = Ecri->Sens == QLatin1String("C");
+    const bool credit = Ecri->Sens == kSensCredit;
     TKlevNumericEdit* porte = credit ? sneCred : sneDeb;
     TKlevNumericEdit* vide = credit ? sneDeb : sneCred;
     porte->SetBlankWhenZero(false);
@@ -526,7 +517,7 @@ void TfAncEcri::AfficheEcri(bool /*Garde*/) {
     vide->clear();
     cbVentil->setEditText(QString());
     mNature->setPlainText(Ecri->Nature);
-    if (Ecri->Type != QLatin1String("N")) {
+    if (Ecri->Type != kTypeNormal) {
         cbPointDeb->setChecked(Ecri->DtpointD.has_value());
         cbPointCred->setChecked(Ecri->DtpointC.has_value());
     } else {
@@ -602,7 +593,7 @@ void TfAncEcri::RecupereEcri() {
     Ecri->Tiers = cbTiers->currentText();
     Ecri->Nature = mNature->toPlainText();
     if (PageVirement()) {
-        Ecri->Type = QStringLiteral("V");
+        Ecri->Type = kTypeVirement;
         Ecri->MtDevise = sneDeb->GetAsDouble();
         Ecri->DtpointD = DatePointage(cbPointDeb, Ecri->CodeD != 0, Ecri->DtpointD);
         Ecri->DtpointC = DatePointage(cbPointCred, Ecri->CodeC != 0, Ecri->DtpointC);
@@ -613,12 +604,12 @@ void TfAncEcri::RecupereEcri() {
         Ecri->Ventil = 0;
         return;
     }
-    Ecri->Type = QStringLiteral("N");
+    Ecri->Type = kTypeNormal;
     if (sneDeb->GetAsDouble() == 0) {
-        Ecri->Sens = QStringLiteral("C");
+        Ecri->Sens = kSensCredit;
         Ecri->MtDevise = sneCred->GetAsDouble();
     } else {
-        Ecri->Sens = QStringLiteral("D");
+        Ecri->Sens = kSensDebit;
         Ecri->MtDevise = sneDeb->GetAsDouble();
     }
     Ecri->Dtpoint = DatePointage(cbPointDeb, Ecri->Code != 0, Ecri->Dtpoint);
@@ -666,19 +657,19 @@ void TfAncEcri::ControleSaisie() {
                          QStringLiteral("L'année de la date saisie est différente de l'année courante. "
                                         "Confirmez-vous la date saisie ?"));
     if (prefs.SaiEcriNul && Ecri->MtDevise == 0)
-        ConfirmeOuRefuse(Ecri->Sens == QLatin1String("C") && !PageVirement() ? sneCred : sneDeb,
+        ConfirmeOuRefuse(Ecri->Sens == kSensCredit && !PageVirement() ? sneCred : sneDeb,
                          QStringLiteral("Le montant de l'opération bancaire n'est pas saisi ou est nul. "
                                         "Confirmez-vous la saisie ?"));
     if (prefs.SaiCatRub && cbVentilTag > 0 && Ecri->MtDevise != 0) {
         QString categ;
         w_CategRub(cbVentilTag, categ);
-        if (categ == QLatin1String("D") && Ecri->Sens == QLatin1String("C"))
+        if (categ == QLatin1String("D") && Ecri->Sens == kSensCredit)
             ConfirmeOuRefuse(cbVentil,
                              base::Format(QStringLiteral("La rubrique '%s' est utilisée au crédit alors "
                                                          "qu'il s'agit d'une dépense. Confirmez vous "
                                                          "la saisie ?"),
                                           {cbVentil->currentText()}));
-        if (categ == QLatin1String("R") && Ecri->Sens == QLatin1String("D"))
+        if (categ == QLatin1String("R") && Ecri->Sens == kSensDebit)
             ConfirmeOuRefuse(cbVentil,
                              base::Format(QStringLiteral("La rubrique '%s' est utilisée au débit alors "
                                                          "qu'il s'agit d'une recette. Confirmez vous "
@@ -759,7 +750,7 @@ void TfAncEcri::EditeVentilation() {
     AfficheVentilation();
     if (mNature->toPlainText().trimmed().isEmpty())
         mNature->setPlainText(ventil.Commentaires);
-    const bool credit = Ecri->Sens == QLatin1String("C");
+    const bool credit = Ecri->Sens == kSensCredit;
     (credit ? sneDeb : sneCred)->SetBlankWhenZero(true);
     (credit ? sneDeb : sneCred)->clear();
     (credit ? sneCred : sneDeb)->SetBlankWhenZero(false);
@@ -807,7 +798,7 @@ void TfAncEcri::bModeleClick() {
 
 void TfAncEcri::pcEcriChange() {
     const bool virement = PageVirement();
-    Ecri->Type = virement ? QStringLiteral("V") : QStringLiteral("N");
+    Ecri->Type = virement ? kTypeVirement : kTypeNormal;
     lCpteDeb->setText(virement ? QStringLiteral("1. &Compte à débiter:") : QStringLiteral("&Compte:"));
     lCpteCred->setVisible(virement);
     cbCpteCred->setVisible(virement);
@@ -910,12 +901,12 @@ void TfAncEcri::cbTiersExit() {
     const int cpte =
         !compte.isEmpty() && w_RechCpteAbrevLib(compte, 1) ? dmCompte->tCpte.Code->AsInteger() : -1;
     int code = 0;
-    if (!w_DerniereOperTiers(cpte, cbTiers->currentText(),
-                             PageVirement() ? QStringLiteral("V") : QStringLiteral("N"), code))
+    if (!w_DerniereOperTiers(cpte, cbTiers->currentText(), PageVirement() ? kTypeVirement : kTypeNormal,
+                             code))
         return;
     TEcri derniere(code);
     montreDepuis(derniere);
-    Ecri->Etat = QStringLiteral("E");
+    Ecri->Etat = kEtatEffective;
     cbVentilTag = 0;
     AfficheEcri(true);
 }
@@ -929,23 +920,8 @@ void TfAncEcri::InsereBalise(const QString& Balise) {
 
 void TfAncEcri::bbCalendrier1Click() {
     w_JoueSon(kSonSurgissant);
-    if (mcCalendrier->isVisible()) {
-        mcCalendrier->hide();
-        if (CtrlCalendrier)
-            CtrlCalendrier->setFocus();
-        return;
-    }
     CtrlCalendrier = sdeDt;
-    const QDate date = sdeDt->text().trimmed().isEmpty() ? Aujourdhui() : sdeDt->GetDateTime();
-    mcCalendrier->setSelectedDate(date.isValid() ? date : Aujourdhui());
-    mcCalendrier->move(sdeDt->mapToGlobal(QPoint(0, sdeDt->height() + 3)));
-    mcCalendrier->show();
-    mcCalendrier->setFocus();
-}
-
-void TfAncEcri::mcCalendrierClick() {
-    if (auto* edit = qobject_cast<QLineEdit*>(CtrlCalendrier))
-        edit->setText(mcCalendrier->selectedDate().toString(QStringLiteral("dd/MM/yyyy")));
+    mcCalendrier->Bascule(sdeDt);
 }
 
 void TfAncEcri::bbTiers1Click() {
@@ -1055,8 +1031,6 @@ bool TfAncEcri::eventFilter(QObject* cible, QEvent* evenement) {
         const QString texte = static_cast<QKeyEvent*>(evenement)->text();
         if (texte.size() == 1 && (texte.at(0).isDigit() || QStringLiteral("+,-.").contains(texte.at(0))))
             montantTape(static_cast<TKlevNumericEdit*>(cible));
-    } else if (evenement->type() == QEvent::FocusOut && cible == mcCalendrier) {
-        mcCalendrier->hide();
     }
     return TfAncModale::eventFilter(cible, evenement);
 }

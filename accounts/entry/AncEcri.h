@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Anc.h"
+#include "ecri/Codes.h"
 
 #include <QString>
 
 #include <memory>
 
-class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -16,6 +16,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
 class QToolButton;
+class TCalendrierSurgissant;
 class TEcri;
 class TKlevDateEdit;
 class TKlevNumericEdit;
@@ -38,11 +39,11 @@ public:
     ~TfAncEcri() override;
 
     // Presets, read when the dialog is shown.
-    int CodeEcri = 0;                       // operation to edit or copy; with DepuisModele the model; 0: new
-    QString TypeEcri = QStringLiteral("N"); // kind of a new entry: "N" operation, "V" transfer
-    int CpteDefaut = 0;                     // account proposed for a new entry
-    bool Copie = false;                     // the operation CodeEcri is saved as a new one
-    bool DepuisModele = false;              // the new entry starts from the model CodeEcri
+    int CodeEcri = 0;               // operation to edit or copy; with DepuisModele the model; 0: new
+    QString TypeEcri = kTypeNormal; // kind of a new entry: "N" operation, "V" transfer
+    int CpteDefaut = 0;             // account proposed for a new entry
+    bool Copie = false;             // the operation CodeEcri is saved as a new one
+    bool DepuisModele = false;      // the new entry starts from the model CodeEcri
 
     // The object edited, made when the dialog is shown.
     std::unique_ptr<TEcri> Ecri;
@@ -85,7 +86,7 @@ public:
     QMenu* tbxpmLibAuto;
     QLabel* iDebVerr;
     QLabel* iCredVerr;
-    QCalendarWidget* mcCalendrier;
+    TCalendrierSurgissant* mcCalendrier;
 
     // The control entered last, and the edit the calendar fills.
     QWidget* CtrlPrecedent = nullptr;
@@ -172,7 +173,6 @@ private:
     int ordreTab(const QWidget* Champ) const;
     QString afficheDebit(bool& Verrouille);
     void verrouille(bool Debit);
-    void mcCalendrierClick();
 
     bool affiche_ = false;
     bool cpteDebVerrouille_ = false;

@@ -3,6 +3,7 @@
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "data/DmModele.h"
+#include "ecri/Codes.h"
 #include "ecri/EcriModel.h"
 #include "ecri/EcriOper.h"
 #include "services/MsgDlg.h"
@@ -92,7 +93,7 @@ void TfEcriModel::FormShow() {
         LibOrig.clear();
         AbrevOrig.clear();
     } else {
-        setWindowTitle(Ecri->Type == QLatin1String("V")
+        setWindowTitle(Ecri->Type == kTypeVirement
                            ? QStringLiteral("Modifier le modèle de virement")
                            : QStringLiteral("Modifier le modèle d'opération bancaire"));
         AbrevOrig = modele.Abrev;

@@ -1,10 +1,12 @@
 #include "EcriOper.h"
 
 #include "Boutons.h"
+#include "Calendrier.h"
 #include "LdgrRes.h"
 #include "Refresh.h"
 #include "base/Errors.h"
 #include "data/DmCompte.h"
+#include "ecri/Codes.h"
 #include "ecri/EcriOper.h"
 #include "klevctrl/KlevDateEdit.h"
 #include "libs/LibCpte.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,7 +85,7 @@ void TfEcriOper::FormShow() {
         } else {
             setWindowTitle(QStringLiteral("Nouvelles opérations bancaires"));
         }
-    } else if (Ecri->Type == QLatin1String("N")) {
+    } else if (Ecri->Type == kTypeNormal) {
         setWindowTitle(Copie ? QStringLiteral("Copier l'opération bancaire")
                              : QStringLiteral("Modifier l'opération bancaire"));
     } else {
@@ -98,29 +101,29 @@ QString TfEcriOper::SujetAide() const {
 
 void TfEcriOper::AfficheEcri(bool Garde) {
     TfAncEcri::AfficheEcri(Garde);
-    cbDifferee->setChecked(Ecri->Etat == QLatin1String("D"));
+    cbDifferee->setChecked(Ecri->Etat == kEtatDifferee);
 }
 
 void TfEcriOper::RecupereEcri() {
     TfAncEcri::RecupereEcri();
-    if (Ecri->Etat == QLatin1String("A"))
+    if (Ecri->Etat == kEtatAnnulee)
         return;
     if (cbDifferee->isChecked()) {
-        Ecri->Etat = QStringLiteral("D");
+        Ecri->Etat = kEtatDifferee;
         return;
     }
-    Ecri->Etat = QStringLiteral("E");
+    Ecri->Etat = kEtatEffective;
     if (Ecri->Dtdeb && *Ecri->Dtdeb > Aujourdhui())
         Ecri->Dtdeb.reset();
 }
 
 void TfEcriOper::ControleSaisie() {
     TfAncEcri::ControleSaisie();
-    const bool differeOuAnnule = Ecri->Etat == QLatin1String("D") || Ecri->Etat == QLatin1String("A");
+    const bool differeOuAnnule = Ecri->Etat == kEtatDifferee || Ecri->Etat == kEtatAnnulee;
     if (differeOuAnnule && (cbPointDeb->isChecked() || (PageVirement() && cbPointCred->isChecked())))
         Refuse(cbDifferee,
                QStringLiteral("Une opération bancaire annulée ou différée ne peut pas être rapprochée"));
-    if (Ecri->Etat != QLatin1String("D"))
+    if (Ecri->Etat != kEtatDifferee)
         return;
     QDate propose;
     if (Ecri->Dtdeb) {
@@ -196,6 +199,17 @@ TfOperDiff::TfOperDiff(QWidget* parent) : TfAncModale(parent) {
     etiquette->setBuddy(sdeDtDeb);
     ligne->addWidget(etiquette);
     ligne->addWidget(sdeDtDeb);
+    bbCalendrier = new QToolButton(this);
+    bbCalendrier->setObjectName(QStringLiteral("bbCalendrier"));
+    bbCalendrier->setToolTip(QStringLiteral("Calendrier"));
+    bbCalendrier->setAccessibleName(QStringLiteral("Calendrier"));
+    bbCalendrier->setAutoRaise(true);
+    bbCalendrier->setFocusPolicy(Qt::NoFocus);
+    if (dmLdgrRes())
+        bbCalendrier->setIcon(dmLdgrRes()->ilBoutons.value(55));
+    mcCalendrier = new TCalendrierSurgissant(this);
+    connect(bbCalendrier, &QToolButton::clicked, this, [this] { mcCalendrier->Bascule(sdeDtDeb); });
+    ligne->addWidget(bbCalendrier);
     ligne->addStretch();
     principal->addLayout(ligne);
     BoutonsDialogue(this, bOK, bAnnuler, bAide);

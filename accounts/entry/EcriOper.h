@@ -5,6 +5,9 @@
 #include <QDate>
 
 class QCheckBox;
+class QPushButton;
+class QToolButton;
+class TCalendrierSurgissant;
 class TKlevDateEdit;
 
 // The entry dialog of bank operations and transfers (TEcriOper): the deferred-debit box, the
@@ -50,9 +53,11 @@ public:
 
     TEcri* Ecri = nullptr; // the operation being entered, set by the caller
     TKlevDateEdit* sdeDtDeb;
-    class QPushButton* bOK;
-    class QPushButton* bAnnuler;
-    class QPushButton* bAide;
+    QToolButton* bbCalendrier;
+    TCalendrierSurgissant* mcCalendrier;
+    QPushButton* bOK;
+    QPushButton* bAnnuler;
+    QPushButton* bAide;
 
     void bOKClick();
 };

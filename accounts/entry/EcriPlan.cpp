@@ -6,6 +6,7 @@
 #include "base/NumberMask.h"
 #include "data/DmEcheanc.h"
 #include "dossier/DmDossier.h"
+#include "ecri/Codes.h"
 #include "ecri/EcriOper.h"
 #include "ecri/EcriPlan.h"
 #include "ecri/LibEch.h"
@@ -136,7 +137,7 @@ void TfEcriPlan::FormShow() {
         LibOrig.clear();
         AbrevOrig.clear();
     } else {
-        const bool virement = Ecri->Type == QLatin1String("V");
+        const bool virement = Ecri->Type == kTypeVirement;
         setWindowTitle(virement ? (Copie ? QStringLiteral("Copier le virement planifié")
                                          : QStringLiteral("Modifier le virement planifié"))
                                 : (Copie ? QStringLiteral("Copier l'opération bancaire planifiée")
@@ -186,9 +187,9 @@ void TfEcriPlan::RecupereEcri() {
     plan.Nbech = sneNbEch->text().trimmed().isEmpty()
                      ? std::nullopt
                      : std::optional<int>(int(std::trunc(sneNbEch->GetAsDouble())));
-    plan.EtatEch = DateLimiteEcheance() >= plan.Dt ? QStringLiteral("E") : QStringLiteral("F");
+    plan.EtatEch = DateLimiteEcheance() >= plan.Dt ? kEchDue : kEchFuture;
     plan.Dtdeb.reset();
-    plan.Etat = QStringLiteral("E");
+    plan.Etat = kEtatEffective;
 }
 
 void TfEcriPlan::ControleSaisie() {

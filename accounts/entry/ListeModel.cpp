@@ -6,6 +6,7 @@
 #include "data/DataModule.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
+#include "ecri/Codes.h"
 #include "ecri/EcriModel.h"
 #include "grid/KlevDBGrid.h"
 #include "services/Globals.h"
@@ -63,9 +64,9 @@ TfListeModel::TfListeModel(QWidget* parent) : TfAncModale(parent) {
     const auto garde = [this](std::function<void()> travail) {
         return [this, travail] { SignaleErreurs(this, travail); };
     };
-    connect(bAjouter, &QPushButton::clicked, this, garde([this] { Ajoute(QStringLiteral("N")); }));
-    connect(aNouvOper, &QAction::triggered, this, garde([this] { Ajoute(QStringLiteral("N")); }));
-    connect(aNouvVir, &QAction::triggered, this, garde([this] { Ajoute(QStringLiteral("V")); }));
+    connect(bAjouter, &QPushButton::clicked, this, garde([this] { Ajoute(kTypeNormal); }));
+    connect(aNouvOper, &QAction::triggered, this, garde([this] { Ajoute(kTypeNormal); }));
+    connect(aNouvVir, &QAction::triggered, this, garde([this] { Ajoute(kTypeVirement); }));
     connect(bModifier, &QPushButton::clicked, this, garde([this] { Modifie(); }));
     connect(aModifier, &QAction::triggered, this, garde([this] { Modifie(); }));
     connect(bSupprimer, &QPushButton::clicked, this, garde([this] { Supprime(); }));

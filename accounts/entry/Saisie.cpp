@@ -3,6 +3,7 @@
 #include "EcriOper.h"
 #include "ListeModel.h"
 #include "Voisins.h"
+#include "ecri/Codes.h"
 #include "libs/LibCpte.h"
 
 namespace {
@@ -23,7 +24,7 @@ void SaisitNouvOper(QWidget* Proprietaire, int Cpte) {
 void SaisitNouvVirement(QWidget* Proprietaire, int Cpte) {
     TfEcriOper dialogue(Proprietaire);
     dialogue.VirementSeul = true;
-    dialogue.TypeEcri = QStringLiteral("V");
+    dialogue.TypeEcri = kTypeVirement;
     dialogue.CpteDefaut = CompteLibre(Cpte);
     dialogue.exec();
 }

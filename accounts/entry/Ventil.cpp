@@ -19,6 +19,7 @@
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
+#include "ecri/Codes.h"
 #include "ecri/Ecri.h"
 #include "klevctrl/KlevNumericEdit.h"
 #include "libs/LibClass.h"
@@ -290,7 +291,7 @@ void TfVentil::CalculeTotaux() {
         debits += montant(ligne, colDeb).value_or(0);
         credits += montant(ligne, colCred).value_or(0);
     }
-    TotAffecte = Ecri->Sens == QLatin1String("C") ? credits - debits : debits - credits;
+    TotAffecte = Ecri->Sens == kSensCredit ? credits - debits : debits - credits;
     lTotAffect->setText(base::FormatFloat(kFormat, TotAffecte) + QLatin1Char(' ') + SymbDevise);
     lResteAffect->setText(base::FormatFloat(kFormat, Ecri->MtDevise - TotAffecte) + QLatin1Char(' ') +
                           SymbDevise);
@@ -359,7 +360,7 @@ bool TfVentil::controleRub(int Ligne) {
     if (!montant(Ligne, colDeb) && !montant(Ligne, colCred)) {
         const double reste = Ecri->MtDevise - TotAffecte;
         const bool colonneOper = reste >= 0;
-        const bool debit = (Ecri->Sens != QLatin1String("C")) == colonneOper;
+        const bool debit = (Ecri->Sens != kSensCredit) == colonneOper;
         ecritMontant(Ligne, debit ? colDeb : colCred, std::abs(reste));
         CalculeTotaux();
     }
@@ -573,7 +574,7 @@ void TfVentil::ecritLignes() {
             t.Librub->SetAsString(texte(ligne, colRub));
             t.Classe->SetValue(cellule(ligne, colClasse)->data(kRoleCode));
             t.Libclasse->SetAsString(texte(ligne, colClasse));
-            t.Sens->SetAsString(credit ? QStringLiteral("C") : QStringLiteral("D"));
+            t.Sens->SetAsString(credit ? kSensCredit : kSensDebit);
             t.Mt->SetAsFloat(credit ? *cred : deb.value_or(0));
             t.Mtdeb->SetValue(deb ? QVariant(*deb) : QVariant());
             t.Mtcred->SetValue(cred ? QVariant(*cred) : QVariant());

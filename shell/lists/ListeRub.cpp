@@ -64,7 +64,9 @@ TArbreRub::TArbreRub(QWidget* parent) : QTreeWidget(parent) {
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
-    setDragDropMode(QAbstractItemView::InternalMove);
+    // A copy drop: the view never moves nor removes the dragged node itself.
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
@@ -74,6 +76,10 @@ QTreeWidgetItem* TArbreRub::Noeud(int Code) const {
 
 int TArbreRub::Code(const QTreeWidgetItem* noeud) {
     return noeud ? noeud->data(0, RoleCode).toInt() : 0;
+}
+
+Qt::DropActions TArbreRub::supportedDropActions() const {
+    return Qt::CopyAction;
 }
 
 void TArbreRub::startDrag(Qt::DropActions actions) {
@@ -89,7 +95,7 @@ void TArbreRub::dragMoveEvent(QDragMoveEvent* evenement) {
     QTreeWidget::dragMoveEvent(evenement);
 }
 
-// The tree never moves the node itself; a copy action keeps the view from removing the source.
+// The window re-parents the category and rebuilds the tree from the stored rows.
 void TArbreRub::dropEvent(QDropEvent* evenement) {
     if (evenement->source() != this || !currentItem()) {
         evenement->ignore();

@@ -32,6 +32,7 @@ public:
     std::function<bool()> GlisserPermis;
 
 protected:
+    Qt::DropActions supportedDropActions() const override;
     void startDrag(Qt::DropActions actions) override;
     void dragMoveEvent(QDragMoveEvent* evenement) override;
     void dropEvent(QDropEvent* evenement) override;

@@ -1,6 +1,8 @@
 #include "CadreMdi.h"
+#include "Lignes.h"
 
 #include "AjustVentil.h"
+#include "Calendrier.h"
 #include "EcriModel.h"
 #include "EcriOper.h"
 #include "EcriPlan.h"
@@ -35,36 +37,25 @@ const QDate kAujourdhui{2024, 5, 15};
 const QString kVerrouille = QStringLiteral(
     "Le compte '%1' est verrouillé. Un compte ne peut pas être utilisé tant qu'il est verrouillé.");
 
-void Ajoute(const QString& table, const QVariantMap& valeurs) {
-    db::Table t;
-    t.SetDatabaseName(dbnLedgora);
-    t.SetTableName(table);
-    t.Open();
-    t.Append();
-    for (auto it = valeurs.cbegin(); it != valeurs.cend(); ++it)
-        t.FieldByName(it.key()).SetValue(it.value());
-    t.Post();
-}
-
 void Compte(int code, const QString& lib, int verrouille = 0, int debitDiff = 0, int jourDebit = 0) {
-    Ajoute(QStringLiteral("Compte"), {{"Code", code},
-                                      {"Lib", lib},
-                                      {"Abrev", lib.left(3).toUpper()},
-                                      {"Type", "B"},
-                                      {"Verrouille", verrouille},
-                                      {"Devise", "EUR"},
-                                      {"Soldeinit", 0.0},
-                                      {"Soldereel", 0.0},
-                                      {"Soldebqe", 0.0},
-                                      {"Soldediff", 0.0},
-                                      {"Nboper", 0},
-                                      {"Nboperarch", 0},
-                                      {"Dernecr", 0},
-                                      {"Numchq1", 1},
-                                      {"Numchq2", 1},
-                                      {"Debitdiff", debitDiff},
-                                      {"Jourdebit", jourDebit},
-                                      {"Paimnt", "Carte"}});
+    AjouteLigne(QStringLiteral("Compte"), {{"Code", code},
+                                           {"Lib", lib},
+                                           {"Abrev", lib.left(3).toUpper()},
+                                           {"Type", "B"},
+                                           {"Verrouille", verrouille},
+                                           {"Devise", "EUR"},
+                                           {"Soldeinit", 0.0},
+                                           {"Soldereel", 0.0},
+                                           {"Soldebqe", 0.0},
+                                           {"Soldediff", 0.0},
+                                           {"Nboper", 0},
+                                           {"Nboperarch", 0},
+                                           {"Dernecr", 0},
+                                           {"Numchq1", 1},
+                                           {"Numchq2", 1},
+                                           {"Debitdiff", debitDiff},
+                                           {"Jourdebit", jourDebit},
+                                           {"Paimnt", "Carte"}});
 }
 
 double Scalaire(const QString& sql) {
@@ -98,24 +89,24 @@ private slots:
         Compte(2, QStringLiteral("Livret"));
         Compte(3, QStringLiteral("Fermé"), 1);
         Compte(4, QStringLiteral("Carte"), 0, 1, 10);
-        Ajoute(QStringLiteral("Rubrique"), {{"Code", 1},
-                                            {"Lib", "Alimentation"},
-                                            {"Abrev", "ALIM"},
-                                            {"Categ", "D"},
-                                            {"Affect", 1},
-                                            {"RubParent", 0}});
-        Ajoute(QStringLiteral("Rubrique"), {{"Code", 2},
-                                            {"Lib", "Loisirs"},
-                                            {"Abrev", "LOIS"},
-                                            {"Categ", "D"},
-                                            {"Affect", 1},
-                                            {"RubParent", 0}});
-        Ajoute(QStringLiteral("Rubrique"), {{"Code", 3},
-                                            {"Lib", "Maison"},
-                                            {"Abrev", "MAIS"},
-                                            {"Categ", "D"},
-                                            {"Affect", 0},
-                                            {"RubParent", 0}});
+        AjouteLigne(QStringLiteral("Rubrique"), {{"Code", 1},
+                                                 {"Lib", "Alimentation"},
+                                                 {"Abrev", "ALIM"},
+                                                 {"Categ", "D"},
+                                                 {"Affect", 1},
+                                                 {"RubParent", 0}});
+        AjouteLigne(QStringLiteral("Rubrique"), {{"Code", 2},
+                                                 {"Lib", "Loisirs"},
+                                                 {"Abrev", "LOIS"},
+                                                 {"Categ", "D"},
+                                                 {"Affect", 1},
+                                                 {"RubParent", 0}});
+        AjouteLigne(QStringLiteral("Rubrique"), {{"Code", 3},
+                                                 {"Lib", "Maison"},
+                                                 {"Abrev", "MAIS"},
+                                                 {"Categ", "D"},
+                                                 {"Affect", 0},
+                                                 {"RubParent", 0}});
         dmDossier->Prefs->SaiRechOperTiers = false;
         // No modal window in these tests: the deferred date and the adjustment are refused unless a
         // test answers them.
@@ -371,6 +362,26 @@ private slots:
         QCOMPARE(cadre_->env.Textes(), QStringList());
         QCOMPARE(d->CodeEcriEnreg > 0, true);
         QCOMPARE(Scalaire(QStringLiteral("select Mt from Ecri where Sens = 'C'")), 1.0);
+    }
+
+    // The calendar fills the date and closes; a template tag goes in at the caret.
+    void calendrierEtBalises() {
+        TfEcriOper* d = Ouvre();
+        d->bbCalendrier1Click();
+        QVERIFY(d->mcCalendrier->isVisible());
+        QCOMPARE(d->mcCalendrier->selectedDate(), kAujourdhui);
+        d->mcCalendrier->setSelectedDate(QDate(2024, 5, 3));
+        emit d->mcCalendrier->activated(QDate(2024, 5, 3));
+        QVERIFY(!d->mcCalendrier->isVisible());
+        QCOMPARE(d->sdeDt->text(), QStringLiteral("03/05/2024"));
+
+        d->mNature->setPlainText(QStringLiteral("Loyer  mai"));
+        QTextCursor curseur = d->mNature->textCursor();
+        curseur.setPosition(6);
+        d->mNature->setTextCursor(curseur);
+        d->InsereBalise(QStringLiteral("<jo->"));
+        QCOMPARE(d->mNature->toPlainText(), QStringLiteral("Loyer <jo-> mai"));
+        QCOMPARE(d->mNature->textCursor().position(), 11);
     }
 
     // The split total against the operation's amount: adjusted to 120, kept, or corrected.
