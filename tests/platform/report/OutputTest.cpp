@@ -49,16 +49,21 @@ TEST_F(OutputTest, TextPlacesCellsInColumns) {
                                                   "                                      Page 1 / 1\n"));
 }
 
-TEST_F(OutputTest, CsvQuotesWhatNeedsIt) {
+// One row: the value, then a cell "b" when asked.
+report::Document UneLigne(const QString& valeur, bool avecB, const QString& titre = {}) {
     report::MemoryDataset d(QStringLiteral("D"), {QStringLiteral("a")});
-    d.append({QStringLiteral("x;\"y\"")});
+    d.append({valeur});
     report::Sources s;
     s.datasets = {&d};
-    const report::Document doc =
-        report::Lay(report::ParseTemplate(QStringLiteral(
-                        "band kind=masterdata dataset=D height=5\ntext w=10 h=5 text=\"[D.a]\"\n"
-                        "text x=20 w=10 h=5 text=\"b\"")),
-                    s);
+    QString gabarit =
+        QStringLiteral("band kind=masterdata dataset=D height=5\ntext w=10 h=5 text=\"[D.a]\"\n");
+    if (avecB)
+        gabarit += QStringLiteral("text x=20 w=10 h=5 text=\"b\"");
+    return report::Lay(report::ParseTemplate(gabarit), s, titre);
+}
+
+TEST_F(OutputTest, CsvQuotesWhatNeedsIt) {
+    const report::Document doc = UneLigne(QStringLiteral("x;\"y\""), true);
     report::WriteCsv(doc, Path("d.csv"));
     EXPECT_EQ(Read(Path("d.csv")), QStringLiteral("\"x;\"\"y\"\"\";b\n"));
     report::WriteCsv(doc_, Path("l.csv"));
@@ -66,14 +71,7 @@ TEST_F(OutputTest, CsvQuotesWhatNeedsIt) {
 }
 
 TEST_F(OutputTest, HtmlIsEscapedWithACharset) {
-    report::MemoryDataset d(QStringLiteral("D"), {QStringLiteral("a")});
-    d.append({QStringLiteral("<b>é & ç</b>")});
-    report::Sources s;
-    s.datasets = {&d};
-    const report::Document doc =
-        report::Lay(report::ParseTemplate(QStringLiteral(
-                        "band kind=masterdata dataset=D height=5\ntext w=10 h=5 text=\"[D.a]\"")),
-                    s, QStringLiteral("A<B"));
+    const report::Document doc = UneLigne(QStringLiteral("<b>é & ç</b>"), false, QStringLiteral("A<B"));
     report::WriteHtml(doc, Path("d.html"));
     const QString html = Read(Path("d.html"));
     EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
