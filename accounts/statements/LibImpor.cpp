@@ -1,5 +1,7 @@
 #include "LibImpor.h"
 
+#include "FenetreAttente.h"
+
 #include "data/Compteurs.h"
 #include "data/DmImport.h"
 #include "db/Database.h"
@@ -231,16 +233,6 @@ private:
     SectionQIF section_ = SectionQIF::Operations;
     EnregQIF enreg_;
     int nbLignes_ = 0;
-};
-
-// Closes the wait window however the load ends.
-struct FenetreAttente {
-    FenetreAttente(const QString& message, int maximum) {
-        OuvreWaitDlg(TitreApplication(), message, maximum);
-    }
-    ~FenetreAttente() { FermeWaitDlg(); }
-    FenetreAttente(const FenetreAttente&) = delete;
-    FenetreAttente& operator=(const FenetreAttente&) = delete;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "LibImpor.h"
 
+#include "FenetreAttente.h"
+
 #include "data/DataModule.h"
 #include "data/DmCompte.h"
 #include "data/DmImport.h"
@@ -17,16 +19,6 @@
 #include <cmath>
 
 namespace {
-
-// Closes the wait window however the work ends.
-struct FenetreAttente {
-    FenetreAttente(const QString& message, int maximum) {
-        OuvreWaitDlg(TitreApplication(), message, maximum);
-    }
-    ~FenetreAttente() { FermeWaitDlg(); }
-    FenetreAttente(const FenetreAttente&) = delete;
-    FenetreAttente& operator=(const FenetreAttente&) = delete;
-};
 
 // The codes of the staged rows of the filter, in date order, read before the loop changes them.
 std::vector<int> CodesFiltres(const QString& filtre) {
