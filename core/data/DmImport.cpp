@@ -16,9 +16,10 @@ TdmImport::TdmImport() {
             "   genre = :genre and",
             "   cpte = :cpte and",
             "   sens = :sens and",
-            "   mt = :mt and",
+            "   mt > :mtmin and mt < :mtmax and",
             "   dt >= :dtdeb and dt <= :dtfin and",
             "   not (code in (select ecri from Impoper where typimport = :typimport and cpte = :cpte))",
+            "order by code",
         });
     DefinitRequete(qInitRappr, {
                                    "update ",

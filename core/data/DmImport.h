@@ -12,7 +12,7 @@ public:
     TableImpoper tImpoper;
     TableImpoper tImpoperRappr;
 
-    db::Query qRappr;        // :genre, :cpte, :sens, :mt, :dtdeb, :dtfin, :typimport
+    db::Query qRappr;        // :genre, :cpte, :sens, :mtmin, :mtmax (exclusive), :dtdeb, :dtfin, :typimport
     db::Query qInitRappr;    // :typimport, :cpte
     db::Query qBasculeFlag;  // :flagdemande, :flagchargement
     db::Query qImpoperPurge; // :flag

@@ -34,6 +34,11 @@ void DataSetModel::SetDataSet(db::DataSet* dataSet) {
         onRefreshed();
 }
 
+void DataSetModel::SetColumnTitle(int column, const QString& title) {
+    columns_[column].title = title;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 int DataSetModel::AddColumn(const QString& fieldName, const QString& title, Qt::Alignment alignment) {
     const int column = int(columns_.size());
     beginInsertColumns({}, column, column);

@@ -41,6 +41,7 @@ public:
     int AddColumn(const QString& fieldName, const QString& title, Qt::Alignment alignment);
     int ColumnCount() const { return int(columns_.size()); }
     const Column& ColumnAt(int column) const { return columns_.at(column); }
+    void SetColumnTitle(int column, const QString& title);
 
     void Reload();
     // The row of the dataset's current record; -1 when there is none.

@@ -1,6 +1,7 @@
 #include "FenEtatCriteres.h"
 
 #include "ComboCodiv.h"
+
 #include "Sons.h"
 #include "data/DataModule.h"
 #include "db/Query.h"

@@ -6,15 +6,15 @@
 #include "MainWindow.h"
 #include "ModulesEtats.h"
 
-#include "LdgrRes.h"
-#include "Sons.h"
 #include "base/Errors.h"
 #include "dossier/DmDossier.h"
 #include "ini/IniFile.h"
 #include "report/Output.h"
 #include "services/Globals.h"
+#include "LdgrRes.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
+#include "Sons.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 
 #include "EnregistreComptes.h"
 #include "EnregistreEtats.h"
+#include "EnregistreOutils.h"
 #include "Listes.h"
 #include "Saisie.h"
 
@@ -10,4 +11,5 @@ void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreSaisie(registre);
     EnregistreListes(registre);
     EnregistreEtats(registre);
+    EnregistreOutils(registre);
 }

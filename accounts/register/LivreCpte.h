@@ -1,0 +1,174 @@
+#pragma once
+
+#include "AncMDI.h"
+#include "data/TablesDossier.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QMenu;
+class QPushButton;
+class QWidget;
+class TKlevDBGrid;
+class TKlevDateEdit;
+class TKlevNumericEdit;
+
+// The conditions of the selection panel, each one optional.
+struct TFiltreLivre {
+    bool Rapprochees = false;
+    bool NonRapprochees = false;
+    bool Annulees = false;
+    bool Differees = false;
+    bool Debits = false;
+    bool Credits = false;
+    QDate DtDeb, DtFin;
+    std::optional<double> MtDeb, MtFin;
+    QString Tiers, Paimnt; // prefixes, matched literally
+};
+
+// The filter expression of the account's register operations; with a filter, its conditions too.
+// Typed text enters only as quoted literals, bound by the dataset layer.
+QString ExpressionFiltreLivre(int Cpte, const TFiltreLivre* Filtre);
+
+// The account's balances after the rows of the expression that come later than (Dt, Nr), taken off
+// the account's balances by one aggregate query.
+struct TSoldesLivre {
+    double Reel = 0;
+    double Bqe = 0;
+    double Diff = 0;
+    int NbOper = 0;
+};
+TSoldesLivre SoldesProgressifs(const QString& Expression, double SoldeReel, double SoldeBqe, double SoldeDiff,
+                               int NbOper, int Nr, const QDate& Dt);
+
+// "Livre de comptes": the register operations of one account, with its balances, a selection panel
+// and the progressive balances as of the current row.
+class TfLivreCpte final : public TfAncMDI {
+    Q_OBJECT
+public:
+    explicit TfLivreCpte(QMdiArea* Zone);
+    ~TfLivreCpte() override;
+
+    int CodeCpte = 0;
+    QString TypeCpte;
+    bool Verrouille = false;
+    QString FormatMontant;
+    QString SymbDevise;
+    QString SymbContrevaleur;
+
+    TableCompte tCpte;
+    TableEcri tEcri;
+    TableVentil tVentil;
+
+    QComboBox* cbCpte;
+    QLabel* iVerrouille;
+    QLabel* lDevCpte;
+    TKlevDBGrid* sdbgEcri;
+    QMenu* tbpmLivrecpte;
+    QWidget* pBasBanque;
+    QLabel* lTotReel;
+    QLabel* lTotReelEuros;
+    QLabel* lTotBqe;
+    QLabel* lTotBqeEuros;
+    QLabel* lSoldeDiffLib;
+    QLabel* lTotDiff;
+    QLabel* lTotDiffEuros;
+    QLabel* lNbOper;
+
+    QWidget* pFiltreOper;
+    QCheckBox* cbFiltreRappr;
+    QCheckBox* cbFiltreNonRappr;
+    QCheckBox* cbFiltreAnnulees;
+    QCheckBox* cbFiltreDifferees;
+    QCheckBox* cbFiltreDebits;
+    QCheckBox* cbFiltreCredits;
+    TKlevDateEdit* sdeFiltreDeb;
+    TKlevDateEdit* sdeFiltreFin;
+    TKlevNumericEdit* sneFiltreDeb;
+    TKlevNumericEdit* sneFiltreFin;
+    QLineEdit* eFiltreTiers;
+    QLineEdit* eFiltrePaimnt;
+    QPushButton* bFiltreAppliquer;
+
+    QWidget* pSoldesProgr;
+    QLabel* lSoldesProgrDate;
+    QLabel* lSoldesProgrReel;
+    QLabel* lSoldesProgrBqe;
+    QLabel* lSoldesProgrDiff;
+    QLabel* lSoldesProgrReelEuros;
+    QLabel* lSoldesProgrBqeEuros;
+    QLabel* lSoldesProgrDiffEuros;
+    QLabel* lSoldesProgrNbOper;
+
+    void ChangeCpte(int Code);
+    void AppliqueFiltre();
+    void MajActions();
+    void AfficheSoldes();
+    void CalculeSoldesProgr(int Nr, const QDate& Dt);
+    void RechargeCompte();
+    // The selection panel's conditions as typed.
+    TFiltreLivre FiltreSaisi();
+
+    void AppliqueOptionsAff() override;
+    void ActualiseFenetre() override;
+    QString NomSection() const override;
+    TKlevDBGrid* GetGrille(int i) const override;
+
+public slots:
+    void MenuEditionOper();
+    void MenuEditionVirement();
+    void MenuEditionChargerModele();
+    void MenuEditionProprietes();
+    void MenuEditionCopier();
+    void MenuEditionSupprimer();
+    void MenuEditionRapprocher();
+    void MenuEditionAnnuler();
+    void MenuEditionPlanifier();
+    void MenuEditionEnregistrer();
+    void MenuEditionSoldesProgr();
+    void MenuEditionFiltrer();
+
+protected:
+    void FormShow() override;
+    void FormActivate() override;
+    void FormDestroy() override;
+    void closeEvent(QCloseEvent* evenement) override;
+
+private:
+    void construitFiltre(QWidget* parent);
+    void construitSoldesProgr(QWidget* parent);
+    void construitSoldes(QWidget* parent);
+    void chargeFormatsDevise();
+    void chargeListeComptes();
+    void cbCpteExit();
+    void tEcriCalcFields();
+    void tEcriAfterScroll();
+    void ligneDifferee();
+    // A balance and its counter-value in two labels, red at the account's bounds.
+    void afficheSolde(double Solde, QLabel* Montant, QLabel* Contrevaleur, std::optional<double> Taux);
+    static QString texteNbOper(int n);
+    void repositionne();
+    void montreLigneCourante();
+    // Runs the dialog; its refresh has run when it returns.
+    void saisit(class TfAncEcri& Dialogue);
+    void rafraichitAutres();
+    QAction* action(const char* Nom) const;
+
+    QString expression_;
+    QDate jour_;
+};
+
+// Opens or brings forward a register of the account (0: none), by the dossier preferences.
+void OuvreLivreCpte(int Code);
+// Closes every register of the account.
+void FermeLivresCpte(int Code);
+
+// The register created when none was open; nullptr once it is gone.
+inline TfLivreCpte* fLivreCpte = nullptr;

@@ -1,0 +1,413 @@
+#include "LibImpor.h"
+
+#include "data/Compteurs.h"
+#include "data/DmImport.h"
+#include "db/Database.h"
+#include "ini/Windows1252.h"
+#include "ofx/OFXReader.h"
+#include "services/Dates.h"
+#include "services/Globals.h"
+#include "services/MsgDlg.h"
+#include "services/WaitDlg.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace {
+
+const QString kFlagChargement = QStringLiteral("*");
+const QString kFlagCharge = QStringLiteral("D");
+
+// A failed load: the box (if any) is already shown, the result tells why.
+struct EchecChargement {
+    int resultat;
+};
+
+// The QIF record being read.
+struct EnregQIF {
+    QDate dt = Aujourdhui();
+    double mt = 0;
+    QString paimnt;
+    QString tiers;
+    QString nature;
+};
+
+// One statement line, whichever reader it comes from.
+struct LigneReleve {
+    QDate dt;
+    double mt = 0; // signed: below zero leaves the account
+    QString paimnt;
+    QString tiers;
+    QString nature;
+    QString devise;
+};
+
+// Appends one "*" row; texts are cut to their field widths between two characters.
+void EcritLigneImpoper(const QString& Typimport, int Cpte, const LigneReleve& l) {
+    TableImpoper& t = dmImport->tImpoper;
+    t.Append();
+    t.Typimport->SetAsString(Typimport);
+    t.Flag->SetAsString(kFlagChargement);
+    t.Code->SetAsInteger(w_NouvCodeImpoper(-1));
+    t.Ecri->SetAsInteger(0);
+    t.Genre->SetAsString(QStringLiteral("O"));
+    t.Type->SetAsString(QStringLiteral("N"));
+    t.Dt->SetAsDate(l.dt);
+    t.Cpte->SetAsInteger(Cpte);
+    t.Paimnt->SetAsString(l.paimnt);
+    t.Tiers->SetAsString(l.tiers);
+    t.Nature->SetAsString(l.nature);
+    t.Devise->SetAsString(l.devise);
+    t.Sens->SetAsString(l.mt < 0 ? QStringLiteral("D") : QStringLiteral("C"));
+    t.Mt->SetAsFloat(qAbs(l.mt));
+    t.Etat->SetAsString(QStringLiteral("E"));
+    t.Nrventil->SetAsInteger(0);
+    t.Ventil->SetAsInteger(0);
+    t.Post();
+}
+
+void BasculeChargement() {
+    db::Query& q = dmImport->qBasculeFlag;
+    q.ParamByName(QStringLiteral("flagchargement")).SetAsString(kFlagChargement);
+    q.ParamByName(QStringLiteral("flagdemande")).SetAsString(kFlagCharge);
+    q.ExecSQL();
+}
+
+void AnnonceFinChargement(int nbLignes) {
+    if (nbLignes > 0)
+        MsgInformationFmt(nullptr,
+                          QStringLiteral("Importation des opérations bancaires terminée avec succès.\r\n%d "
+                                         "opérations chargées."),
+                          {nbLignes});
+    else
+        MsgInformation(nullptr, QStringLiteral("Aucune opération bancaire chargée."));
+}
+
+// Valid UTF-8 (with or without its mark) is read as such, anything else as Windows-1252.
+QString DecodeTexte(const QByteArray& octets) {
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray corps = octets.startsWith(bom) ? octets.mid(bom.size()) : octets;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texte = utf8.decode(corps);
+    if (!utf8.hasError())
+        return texte;
+    return ini::DecodeWindows1252(octets);
+}
+
+// Blanks and control characters off both ends.
+QString Epure(const QString& s) {
+    qsizetype debut = 0;
+    qsizetype fin = s.size();
+    while (debut < fin && s.at(debut).unicode() <= u' ')
+        ++debut;
+    while (fin > debut && s.at(fin - 1).unicode() <= u' ')
+        --fin;
+    return s.mid(debut, fin - debut);
+}
+
+enum class SectionQIF { Operations, Ignoree };
+
+// The section a "!" line opens; nullopt for option lines, which leave the section as it is.
+std::optional<SectionQIF> SectionDeLigne(const QString& ligne) {
+    const QString haut = ligne.toUpper();
+    if (haut.startsWith(QStringLiteral("!OPTION")) || haut.startsWith(QStringLiteral("!CLEAR")))
+        return std::nullopt;
+    static const QStringList operations{QStringLiteral("!TYPE:BANK"), QStringLiteral("!TYPE:CCARD"),
+                                        QStringLiteral("!TYPE:CASH"), QStringLiteral("!TYPE:OTH A")};
+    return operations.contains(haut) ? SectionQIF::Operations : SectionQIF::Ignoree;
+}
+
+bool EstEnteteStricte(const QString& ligne) {
+    const QString haut = ligne.toUpper();
+    return haut == QStringLiteral("!TYPE:BANK") || haut == QStringLiteral("!TYPE:CCARD");
+}
+
+QChar PremierCaractere(const QString& s, QChar defaut) {
+    return s.isEmpty() ? defaut : s.at(0);
+}
+
+class LecteurQIF {
+public:
+    LecteurQIF(const QString& Typimport, int Cpte, const QString& Devise, const QString& FormatDate,
+               QChar separDecimal, QChar separMilliers)
+        : typimport_(Typimport), cpte_(Cpte), devise_(Devise), formatDate_(FormatDate),
+          separDecimal_(separDecimal), separMilliers_(separMilliers) {}
+
+    // Stages the lines; throws EchecChargement after its box.
+    int Charge(const QStringList& lignes, bool ControleStrict) {
+        qsizetype i = 0;
+        if (ControleStrict) {
+            while (i < lignes.size() && !EstEnteteStricte(Epure(lignes.at(i))))
+                ++i;
+            if (i == lignes.size()) {
+                MsgErreur(nullptr, QStringLiteral("Le format du fichier QIF importé ne semble pas correct. "
+                                                  "Vérifier que celui-ci commence bien par les caractères "
+                                                  "!Type:Bank ou !Type:CCard ou décocher la case 'Contrôle "
+                                                  "strict du format'."));
+                throw EchecChargement{kQifErreurEntete};
+            }
+        }
+        for (; i < lignes.size(); ++i) {
+            Traite(Epure(lignes.at(i)), static_cast<int>(i + 1));
+            if (i % 256 == 0)
+                PositionWaitDlg(static_cast<int>(i));
+        }
+        return nbLignes_;
+    }
+
+private:
+    void Traite(const QString& ligne, int numLigne) {
+        if (ligne.isEmpty())
+            return;
+        const QChar code = ligne.at(0);
+        const QString reste = Epure(ligne.mid(1));
+        // Lists that are not operations are passed over whole: their codes mean other things there.
+        if (section_ == SectionQIF::Ignoree && code != u'!' && code != u'^')
+            return;
+        if (code == u'!') {
+            if (const auto section = SectionDeLigne(ligne))
+                section_ = *section;
+        } else if (code == u'D') {
+            const auto dt = LitDateImport(reste, formatDate_);
+            if (!dt) {
+                MsgErreurFmt(nullptr,
+                             QStringLiteral("Date incorrecte ligne %d du fichier importé.\r\r\nDate lue: "
+                                            "'%s'\r\r\nVérifiez le format de date sélectionné"),
+                             {numLigne, reste});
+                throw EchecChargement{kQifErreurDate};
+            }
+            enreg_.dt = *dt;
+        } else if (code == u'T') {
+            enreg_.mt = LitMontant(reste, numLigne);
+        } else if (code == u'N') {
+            enreg_.paimnt = reste;
+        } else if (code == u'P') {
+            enreg_.tiers = reste;
+        } else if (code == u'M') {
+            enreg_.nature = reste;
+        } else if (code == u'^') {
+            if (section_ == SectionQIF::Operations)
+                Ecrit(numLigne);
+            enreg_ = EnregQIF{};
+        }
+    }
+
+    double LitMontant(const QString& reste, int numLigne) {
+        QString normalise = w_NormaliseMontantQIF(reste, separDecimal_, separMilliers_);
+        normalise.replace(separDecimal_, u'.');
+        bool ok = false;
+        const double mt = normalise.toDouble(&ok);
+        if (normalise.isEmpty() || !ok) {
+            MsgErreurFmt(nullptr,
+                         QStringLiteral("Montant incorrect ligne %d du fichier importé.\r\r\nMontant lu: "
+                                        "'%s'\r\r\nChangez le caractère décimal sélectionné"),
+                         {numLigne, reste});
+            throw EchecChargement{kQifErreurMontant - numLigne};
+        }
+        return mt;
+    }
+
+    void Ecrit(int numLigne) {
+        try {
+            EcritLigneImpoper(typimport_, cpte_,
+                              {enreg_.dt, enreg_.mt, enreg_.paimnt, enreg_.tiers, enreg_.nature, devise_});
+            ++nbLignes_;
+        } catch (const std::exception&) {
+            MsgErreurFmt(
+                nullptr,
+                QStringLiteral("Erreur lors de l'enregistrement de la transaction %d, ligne %d du fichier"),
+                {nbLignes_ + 1, numLigne});
+            throw EchecChargement{kQifErreurEcriture};
+        }
+    }
+
+    QString typimport_;
+    int cpte_;
+    QString devise_;
+    QString formatDate_;
+    QChar separDecimal_;
+    QChar separMilliers_;
+    SectionQIF section_ = SectionQIF::Operations;
+    EnregQIF enreg_;
+    int nbLignes_ = 0;
+};
+
+// Closes the wait window however the load ends.
+struct FenetreAttente {
+    FenetreAttente(const QString& message, int maximum) {
+        OuvreWaitDlg(TitreApplication(), message, maximum);
+    }
+    ~FenetreAttente() { FermeWaitDlg(); }
+    FenetreAttente(const FenetreAttente&) = delete;
+    FenetreAttente& operator=(const FenetreAttente&) = delete;
+};
+
+} // namespace
+
+int w_NouvCodeImpoper(int Force) {
+    return NouvCode(Compteur::Impoper, Force);
+}
+
+void w_PurgeImpoper() {
+    CreeDmImport();
+    db::Query& q = dmImport->qImpoperPurge;
+    q.ParamByName(QStringLiteral("flag")).SetAsString(kFlagChargement);
+    q.ExecSQL();
+}
+
+QString w_NormaliseMontantQIF(const QString& Texte, QChar SeparDecimal, QChar SeparMilliers) {
+    const QChar insecable(0x00A0);
+    const QChar t = SeparMilliers == insecable ? QChar(u' ') : SeparMilliers;
+    const QChar d = SeparDecimal;
+    qsizetype pos = 0;
+    bool apresDecimal = false;
+    bool malForme = false;
+    // Next character, nullopt past the end; a thousands separator is skipped before the decimal
+    // separator and makes the amount malformed after it.
+    auto lit = [&]() -> std::optional<QChar> {
+        while (pos < Texte.size()) {
+            const QChar c = Texte.at(pos++);
+            if (c == insecable)
+                return QChar(u' ');
+            if (c != t)
+                return c;
+            if (apresDecimal)
+                malForme = true;
+        }
+        return std::nullopt;
+    };
+    QString r;
+    std::optional<QChar> c = lit();
+    auto prendChiffres = [&]() {
+        while (c && c->isDigit() && c->unicode() < 128) {
+            r += *c;
+            c = lit();
+        }
+    };
+    auto prendDecimales = [&]() {
+        r += d;
+        apresDecimal = true;
+        c = lit();
+        prendChiffres();
+    };
+    auto estChiffre = [&]() { return c && c->unicode() >= u'0' && c->unicode() <= u'9'; };
+    if (c && (*c == u'+' || *c == u'-')) {
+        r += *c;
+        c = lit();
+    }
+    if (c && *c == d) {
+        prendDecimales();
+    } else if (estChiffre()) {
+        prendChiffres();
+        while (c && *c == t && !r.isEmpty()) {
+            c = lit();
+            for (int n = 0; n < 3; ++n) {
+                if (!estChiffre())
+                    return {};
+                r += *c;
+                c = lit();
+            }
+        }
+        if (c && *c == d)
+            prendDecimales();
+    } else {
+        return {};
+    }
+    if (c || malForme)
+        return {};
+    return r;
+}
+
+std::optional<QDate> LitDateImport(const QString& Texte, const QString& FormatDate) {
+    const QString format = FormatDate.toUpper();
+    const QString texte = Texte.trimmed();
+    QStringList parts;
+    const bool compact = format == QStringLiteral("YYYYMMDD") || format == QStringLiteral("YYMMDD");
+    if (compact && !texte.contains(QRegularExpression(QStringLiteral("[^0-9]")))) {
+        const int largeurAnnee = format.size() - 4;
+        if (texte.size() != format.size() ||
+            !QRegularExpression(QStringLiteral("^[0-9]+$")).match(texte).hasMatch())
+            return std::nullopt;
+        parts = {texte.left(largeurAnnee), texte.mid(largeurAnnee, 2), texte.mid(largeurAnnee + 2, 2)};
+    } else {
+        parts = texte.split(QRegularExpression(QStringLiteral("[^0-9]+")), Qt::SkipEmptyParts);
+        if (parts.size() != 3 || !QRegularExpression(QStringLiteral("^[0-9]")).match(texte).hasMatch() ||
+            !QRegularExpression(QStringLiteral("[0-9]$")).match(texte).hasMatch())
+            return std::nullopt;
+    }
+    int iJour = 0, iMois = 1, iAnnee = 2;
+    if (format.startsWith(u'Y'))
+        iAnnee = 0, iMois = 1, iJour = 2;
+    else if (format.startsWith(u'M'))
+        iMois = 0, iJour = 1, iAnnee = 2;
+    const QString annee = parts.at(iAnnee);
+    if (parts.at(iJour).size() > 2 || parts.at(iMois).size() > 2 || (annee.size() != 4 && annee.size() > 2))
+        return std::nullopt;
+    int a = annee.toInt();
+    if (annee.size() <= 2)
+        a += a < 80 ? 2000 : 1900;
+    const QDate dt(a, parts.at(iMois).toInt(), parts.at(iJour).toInt());
+    if (!dt.isValid())
+        return std::nullopt;
+    return dt;
+}
+
+int w_ChargeImpoperQIF(const QString& NomFichier, const QString& Typimport, int Cpte, const QString& Devise,
+                       const QString& FormatDate, const QString& SeparDecimal, const QString& SeparMilliers,
+                       bool ControleStrict) {
+    QFile fichier(NomFichier);
+    if (!fichier.open(QIODevice::ReadOnly)) {
+        MsgErreurFmt(nullptr, QStringLiteral("Impossible d'accéder ou d'ouvrir le fichier '%s'"),
+                     {NomFichier});
+        return kQifErreurFichier;
+    }
+    const QStringList lignes =
+        DecodeTexte(fichier.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    fichier.close();
+
+    CreeDmImport();
+    FenetreAttente attente(QStringLiteral("Importation du fichier en cours..."),
+                           static_cast<int>(lignes.size()));
+    LecteurQIF lecteur(Typimport, Cpte, Devise, FormatDate, PremierCaractere(SeparDecimal, u','),
+                       PremierCaractere(SeparMilliers, u' '));
+    int nbLignes = 0;
+    try {
+        db::Transaction transaction(dmImport->tImpoper.GetDatabase());
+        w_PurgeImpoper();
+        nbLignes = lecteur.Charge(lignes, ControleStrict);
+        BasculeChargement();
+        transaction.Commit();
+    } catch (const EchecChargement& echec) {
+        dmImport->tImpoper.ResyncAfterRollback();
+        return echec.resultat;
+    } catch (...) {
+        dmImport->tImpoper.ResyncAfterRollback();
+        throw;
+    }
+    dmImport->tImpoper.Refresh();
+    AnnonceFinChargement(nbLignes);
+    return nbLignes;
+}
+
+int w_ChargeImpoperOFX(const QString& Typimport, int Cpte, const ofx::TOFXAccount& Compte) {
+    CreeDmImport();
+    int nbLignes = 0;
+    try {
+        db::Transaction transaction(dmImport->tImpoper.GetDatabase());
+        w_PurgeImpoper();
+        for (int i = 0; i < Compte.GetTransactionCount(); ++i) {
+            const ofx::TOFXTransaction& t = Compte.GetTransactionByIndex(i);
+            EcritLigneImpoper(Typimport, Cpte, {t.Dt, t.Mt, QString(), t.Tiers, t.Libelle, t.Devise});
+            ++nbLignes;
+        }
+        BasculeChargement();
+        transaction.Commit();
+    } catch (const std::exception&) {
+        dmImport->tImpoper.ResyncAfterRollback();
+        return -1;
+    }
+    dmImport->tImpoper.Refresh();
+    AnnonceFinChargement(nbLignes);
+    return nbLignes;
+}

@@ -1,0 +1,158 @@
+// The account register on generated dossiers of 10 000 and 100 000 operations, on the account that
+// holds the most: opening it until its last rows are painted, and the progressive balances of its
+// first row, each beside the bare SQLite query that returns the same rows. With --apercu FILE the
+// register is shown on the smaller dossier for a few seconds instead (for a screenshot).
+
+#include "DossierGenerator.h"
+#include "LivreCpte.h"
+#include "support/BenchReport.h"
+
+#include "LdgrRes.h"
+#include "data/TablePasswords.h"
+#include "db/Database.h"
+#include "db/Session.h"
+#include "dossier/DmDossier.h"
+#include "dossier/OuvreDossier.h"
+#include "grid/KlevDBGrid.h"
+#include "services/Globals.h"
+#include "services/MsgDlg.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+using bench::Clock;
+using bench::Seconds;
+
+constexpr double kRatioVise = 3.0;
+
+// A copy of the generated dossier opened in a shown main window; the account with most operations.
+class Registre {
+public:
+    explicit Registre(int operations) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages_.path());
+        DefinitRepDossiers(racine_.path());
+        db::Session::instance().AddPassword(MotPasseTables2());
+        DefinitAfficheurBoite([](const DemandeBoite&) { return IDOK; });
+        const QString rep = racine_.filePath(QStringLiteral("Grand.vqw"));
+        QDir().mkpath(rep);
+        generator::CopyDossier(generator::SharedDossier({.operations = operations}), rep);
+        w_OuvreDossier(rep, true);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(Handle(),
+                           "SELECT Cpte FROM Ecri WHERE Genre = 'O' GROUP BY Cpte ORDER BY count(*) DESC", -1,
+                           &s, nullptr);
+        sqlite3_step(s);
+        compte = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        principale.setCentralWidget(zone);
+        principale.resize(1200, 800);
+        principale.show();
+        DefinitFenetrePrincipale(&principale);
+    }
+    ~Registre() {
+        delete zone;
+        DefinitFenetrePrincipale(nullptr);
+        w_FermeDossier();
+    }
+    sqlite3* Handle() { return dmDossier->dbLedgora().Handle(); }
+
+    QTemporaryDir reglages_, racine_;
+    QMainWindow principale;
+    QMdiArea* zone = new QMdiArea;
+    int compte = 0;
+};
+
+// The bare figure: the register's rows in its order, the last page of them read in full.
+double Bare(sqlite3* h, int compte, const char* sql) {
+    const auto debut = Clock::now();
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(h, sql, -1, &s, nullptr);
+    sqlite3_bind_int(s, 1, compte);
+    double puits = 0;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(s); ++c)
+            puits += sqlite3_column_double(s, c);
+    sqlite3_finalize(s);
+    benchmark::DoNotOptimize(puits);
+    return Seconds(debut);
+}
+
+void OuvertureLivre(benchmark::State& state) {
+    Registre r(static_cast<int>(state.range(0)));
+    bench::Compare(
+        state, "register: open, last rows painted", kRatioVise,
+        [&] {
+            const auto debut = Clock::now();
+            OuvreLivreCpte(r.compte);
+            QApplication::processEvents();
+            fLivreCpte->sdbgEcri->viewport()->repaint();
+            const double t = Seconds(debut);
+            delete fLivreCpte->SousFenetre();
+            QApplication::processEvents();
+            return t;
+        },
+        [&] {
+            return Bare(r.Handle(), r.compte,
+                        "SELECT rowid FROM Ecri WHERE Cpte = ? AND Genre = 'O' ORDER BY Cpte, Dt, Nr, Genre");
+        });
+}
+
+void SoldesProgressifsPremiereLigne(benchmark::State& state) {
+    Registre r(static_cast<int>(state.range(0)));
+    const QString expression = ExpressionFiltreLivre(r.compte, nullptr);
+    bench::Compare(
+        state, "register: progressive balances", kRatioVise,
+        [&] {
+            const auto debut = Clock::now();
+            benchmark::DoNotOptimize(SoldesProgressifs(expression, 0, 0, 0, 0, 0, QDate(1990, 1, 1)));
+            return Seconds(debut);
+        },
+        [&] {
+            return Bare(
+                r.Handle(), r.compte,
+                "SELECT Etat, Dtpoint IS NOT NULL, Sens, sum(Mt), count(*) FROM Ecri WHERE Cpte = ? AND"
+                " Genre = 'O' AND Dt > '1990-01-01' AND Etat IN ('E', 'D') GROUP BY 1, 2, 3");
+        });
+}
+
+BENCHMARK(OuvertureLivre)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SoldesProgressifsPremiereLigne)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool apercu = argc > 1 && QByteArray(argv[1]) == "--apercu";
+    if (!apercu)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LEDGORA_DATA", LEDGORA_DATA_DIR);
+    QApplication application(argc, argv);
+    new TdmLdgrRes(&application);
+    if (apercu) {
+        Registre r(10000);
+        OuvreLivreCpte(r.compte);
+        fLivreCpte->SousFenetre()->showMaximized();
+        fLivreCpte->MenuEditionSoldesProgr();
+        QTimer::singleShot(8000, &application, &QApplication::quit);
+        return application.exec();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    bench::PrintGrowth();
+    benchmark::Shutdown();
+    return 0;
+}
