@@ -1,12 +1,11 @@
 #include "LivreCpte.h"
 
-#include "AncEcri.h"
 #include "EcriModel.h"
 #include "EcriOper.h"
 #include "EcriPlan.h"
-#include "ListeModel.h"
 #include "Refresh.h"
 #include "RegleFiche.h"
+#include "Sons.h"
 
 #include "base/NumberMask.h"
 #include "data/DmCompte.h"
@@ -28,7 +27,6 @@
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
-#include "services/Sons.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -837,18 +835,6 @@ void TfLivreCpte::MenuEditionVirement() {
     dialogue.TypeEcri = kTypeVirement;
     saisit(dialogue);
     repositionne();
-    MajActions();
-}
-
-void TfLivreCpte::MenuEditionChargerModele() {
-    TfChoixModel choix(FenetrePrincipale());
-    if (choix.exec() == QDialog::Accepted && choix.CodeChoisi > 0) {
-        TfEcriOper dialogue(FenetrePrincipale());
-        dialogue.CodeEcri = choix.CodeChoisi;
-        dialogue.DepuisModele = true;
-        saisit(dialogue);
-        repositionne();
-    }
     MajActions();
 }
 

@@ -4,6 +4,7 @@
 // register is shown on the smaller dossier for a few seconds instead (for a screenshot).
 
 #include "DossierGenerator.h"
+#include "LdgrRes.h"
 #include "LivreCpte.h"
 #include "support/BenchReport.h"
 
@@ -14,7 +15,6 @@
 #include "dossier/OuvreDossier.h"
 #include "grid/KlevDBGrid.h"
 #include "services/Globals.h"
-#include "services/LdgrRes.h"
 #include "services/MsgDlg.h"
 
 #include <QApplication>
