@@ -1,12 +1,11 @@
 #include "LivreCpte.h"
 
-#include "AncEcri.h"
 #include "EcriModel.h"
 #include "EcriOper.h"
 #include "EcriPlan.h"
-#include "ListeModel.h"
 #include "Refresh.h"
 #include "RegleFiche.h"
+#include "Sons.h"
 
 #include "Sons.h"
 #include "base/NumberMask.h"
@@ -837,18 +836,6 @@ void TfLivreCpte::MenuEditionVirement() {
     dialogue.TypeEcri = kTypeVirement;
     saisit(dialogue);
     repositionne();
-    MajActions();
-}
-
-void TfLivreCpte::MenuEditionChargerModele() {
-    TfChoixModel choix(FenetrePrincipale());
-    if (choix.exec() == QDialog::Accepted && choix.CodeChoisi > 0) {
-        TfEcriOper dialogue(FenetrePrincipale());
-        dialogue.CodeEcri = choix.CodeChoisi;
-        dialogue.DepuisModele = true;
-        saisit(dialogue);
-        repositionne();
-    }
     MajActions();
 }
 

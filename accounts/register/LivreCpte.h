@@ -124,7 +124,6 @@ public:
 public slots:
     void MenuEditionOper();
     void MenuEditionVirement();
-    void MenuEditionChargerModele();
     void MenuEditionProprietes();
     void MenuEditionCopier();
     void MenuEditionSupprimer();

@@ -4,6 +4,7 @@
 // register is shown on the smaller dossier for a few seconds instead (for a screenshot).
 
 #include "DossierGenerator.h"
+#include "LdgrRes.h"
 #include "LivreCpte.h"
 #include "support/BenchReport.h"
 
