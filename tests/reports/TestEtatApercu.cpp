@@ -55,10 +55,7 @@ private slots:
 
     void init() {
         cadre_ = std::make_unique<CadreMdi>();
-        const QString rep = w_CreeDossier(QStringLiteral("Martin"), QStringLiteral("Jeanne"), {}, {}, {}, {},
-                                          {}, {}, {}, QStringLiteral("EUR"), {}, {});
-        QVERIFY(!rep.isEmpty());
-        w_OuvreDossier(rep, true);
+        QVERIFY(cadre_->OuvreDossierEssai());
         AjouteCompte(1, QStringLiteral("Livret"), 1500.25);
         AjouteCompte(2, QStringLiteral("Courant"), -40);
     }

@@ -64,10 +64,7 @@ private slots:
 
     void init() {
         cadre_ = std::make_unique<CadreMdi>();
-        const QString rep = w_CreeDossier(QStringLiteral("Martin"), QStringLiteral("Jeanne"), {}, {}, {}, {},
-                                          {}, {}, {}, QStringLiteral("EUR"), {}, {});
-        QVERIFY(!rep.isEmpty());
-        w_OuvreDossier(rep, true);
+        QVERIFY(cadre_->OuvreDossierEssai());
         const QStringList compte{"Code", "Lib", "Type", "Verrouille", "Devise"};
         Ajoute(QStringLiteral("Compte"), compte, {1, "Courant", "B", 0, "EUR"});
         Ajoute(QStringLiteral("Compte"), compte, {2, "Ancien", "B", 1, "EUR"});

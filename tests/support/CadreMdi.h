@@ -2,6 +2,7 @@
 
 #include "Environnement.h"
 
+#include "dossier/CreeDossier.h"
 #include "dossier/DmDossier.h"
 #include "dossier/OuvreDossier.h"
 
@@ -28,6 +29,16 @@ public:
             w_FermeDossier();
     }
     CadreMdi(const CadreMdi&) = delete;
+
+    // Creates the dossier "Jeanne Martin" in euros and opens it; false when the creation failed.
+    bool OuvreDossierEssai() {
+        const QString rep = w_CreeDossier(QStringLiteral("Martin"), QStringLiteral("Jeanne"), {}, {}, {}, {},
+                                          {}, {}, {}, QStringLiteral("EUR"), {}, {});
+        if (rep.isEmpty())
+            return false;
+        w_OuvreDossier(rep, true);
+        return true;
+    }
     CadreMdi& operator=(const CadreMdi&) = delete;
 
     Environnement env;

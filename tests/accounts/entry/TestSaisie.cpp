@@ -81,10 +81,7 @@ private slots:
     void init() {
         DefinitHorloge([] { return kAujourdhui; });
         cadre_ = std::make_unique<CadreMdi>();
-        const QString rep = w_CreeDossier(QStringLiteral("Martin"), QStringLiteral("Jeanne"), {}, {}, {}, {},
-                                          {}, {}, {}, QStringLiteral("EUR"), {}, {});
-        QVERIFY(!rep.isEmpty());
-        w_OuvreDossier(rep, true);
+        QVERIFY(cadre_->OuvreDossierEssai());
         Compte(1, QStringLiteral("Courant"));
         Compte(2, QStringLiteral("Livret"));
         Compte(3, QStringLiteral("Fermé"), 1);

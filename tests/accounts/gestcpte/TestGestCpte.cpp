@@ -72,10 +72,7 @@ private slots:
 
     void init() {
         cadre_ = std::make_unique<CadreMdi>();
-        const QString rep = w_CreeDossier(QStringLiteral("Martin"), QStringLiteral("Jeanne"), {}, {}, {}, {},
-                                          {}, {}, {}, QStringLiteral("EUR"), {}, {});
-        QVERIFY(!rep.isEmpty());
-        w_OuvreDossier(rep, true);
+        QVERIFY(cadre_->OuvreDossierEssai());
         AjouteCours(QStringLiteral("XTS"), QStringLiteral("EUR"), 0.5);
         AjouteCompte(1, QStringLiteral("Zèbre"), QStringLiteral("B"), 0, QStringLiteral("EUR"), 1000.5);
         AjouteCompte(2, QStringLiteral("Avoirs"), QStringLiteral("B"), 0, QStringLiteral("XTS"), 100);

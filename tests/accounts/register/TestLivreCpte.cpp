@@ -81,10 +81,7 @@ private slots:
 
     void init() {
         cadre_ = std::make_unique<CadreMdi>();
-        const QString rep = w_CreeDossier(QStringLiteral("Martin"), QStringLiteral("Jeanne"), {}, {}, {}, {},
-                                          {}, {}, {}, QStringLiteral("EUR"), {}, {});
-        QVERIFY(!rep.isEmpty());
-        w_OuvreDossier(rep, true);
+        QVERIFY(cadre_->OuvreDossierEssai());
         AjouteCours(QStringLiteral("EUR"), dmDossier->DeviseContrevaleur, 2);
         Sql(QStringLiteral("insert into Rubrique (Code, Lib, Abrev) values (5, 'Courses', 'CRS')"));
         // Split 1: one line with the operation's amount; 2: two lines; 3: one line of another amount.

@@ -264,10 +264,7 @@ private slots:
 
 private:
     void OuvreDossier() {
-        const QString rep = w_CreeDossier(QStringLiteral("Martin"), QStringLiteral("Jeanne"), {}, {}, {}, {},
-                                          {}, {}, {}, QStringLiteral("EUR"), {}, {});
-        QVERIFY(!rep.isEmpty());
-        w_OuvreDossier(rep, true);
+        QVERIFY(cadre_->OuvreDossierEssai());
         QVERIFY(dmDossier);
     }
 
