@@ -632,7 +632,7 @@ void TfAncEcri::ConfirmeOuRefuse(QWidget* Champ, const QString& Question) {
     throw base::EAbort();
 }
 
-void TfAncEcri::ControleSaisie() {
+void TfAncEcri::LitComptesEtDevise() {
     if (cbCpteDeb->currentText().trimmed().isEmpty())
         Refuse(cbCpteDeb, kSaisirCompte);
     if (PageVirement() && cbCpteCred->currentText().trimmed().isEmpty())
@@ -640,6 +640,18 @@ void TfAncEcri::ControleSaisie() {
     if (cbDvse->currentText().trimmed().isEmpty())
         Refuse(cbDvse, kSaisirDevise);
     RecupereEcri();
+}
+
+void TfAncEcri::MajusculesALaSaisie(QLineEdit* Saisie) {
+    connect(Saisie, &QLineEdit::textEdited, Saisie, [Saisie](const QString& texte) {
+        const int position = Saisie->cursorPosition();
+        Saisie->setText(texte.toUpper());
+        Saisie->setCursorPosition(position);
+    });
+}
+
+void TfAncEcri::ControleSaisie() {
+    LitComptesEtDevise();
     // A locked account takes no operation: neither a new one, whatever the combo allowed, nor the
     // save of an existing one.
     const QString verrouille =
@@ -732,13 +744,7 @@ void TfAncEcri::bOKClick() {
 }
 
 void TfAncEcri::EditeVentilation() {
-    if (cbCpteDeb->currentText().trimmed().isEmpty())
-        Refuse(cbCpteDeb, kSaisirCompte);
-    if (PageVirement() && cbCpteCred->currentText().trimmed().isEmpty())
-        Refuse(cbCpteCred, kSaisirCompte);
-    if (cbDvse->currentText().trimmed().isEmpty())
-        Refuse(cbDvse, kSaisirDevise);
-    RecupereEcri();
+    LitComptesEtDevise();
     TfVentil ventil(FenetrePrincipale());
     ventil.Ecri = Ecri.get();
     ventil.LectureSeule = !cbCpteDeb->isEnabled() || !cbCpteCred->isEnabled();

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -136,6 +137,10 @@ protected:
     // The help topic of the dialog in its current mode.
     virtual QString SujetAide() const = 0;
 
+    // Refuses an empty account or currency field, then reads the fields back into Ecri.
+    void LitComptesEtDevise();
+    // Makes the edit turn what is typed into capitals, keeping the caret.
+    static void MajusculesALaSaisie(QLineEdit* Saisie);
     // Shows the warning, focuses the field and abandons the current operation.
     [[noreturn]] void Refuse(QWidget* Champ, const QString& Message);
     // The Yes/No question; No focuses the field and abandons.

@@ -43,11 +43,7 @@ TfEcriModel::TfEcriModel(QWidget* parent) : TfAncEcri(parent) {
     eAbrevModel = new QLineEdit(description);
     eAbrevModel->setObjectName(QStringLiteral("eAbrevModel"));
     eAbrevModel->setMaxLength(5);
-    connect(eAbrevModel, &QLineEdit::textEdited, eAbrevModel, [this](const QString& t) {
-        const int position = eAbrevModel->cursorPosition();
-        eAbrevModel->setText(t.toUpper());
-        eAbrevModel->setCursorPosition(position);
-    });
+    MajusculesALaSaisie(eAbrevModel);
     auto* lLib = new QLabel(QStringLiteral("&Libellé:"), description);
     lLib->setBuddy(eLibModel);
     auto* lAbrev = new QLabel(QStringLiteral("A&bréviation:"), description);

@@ -49,11 +49,7 @@ TfEcriPlan::TfEcriPlan(QWidget* parent) : TfAncEcri(parent) {
     eAbrevEch = new QLineEdit(description);
     eAbrevEch->setObjectName(QStringLiteral("eAbrevEch"));
     eAbrevEch->setMaxLength(5);
-    connect(eAbrevEch, &QLineEdit::textEdited, eAbrevEch, [this](const QString& t) {
-        const int position = eAbrevEch->cursorPosition();
-        eAbrevEch->setText(t.toUpper());
-        eAbrevEch->setCursorPosition(position);
-    });
+    MajusculesALaSaisie(eAbrevEch);
     sneNbEch = new TKlevNumericEdit(description);
     sneNbEch->setObjectName(QStringLiteral("sneNbEch"));
     sneNbEch->SetNullAllowed(true);
