@@ -14,8 +14,8 @@
 #include "ecri/EcriOper.h"
 #include "libs/LibCpte.h"
 #include "support/BenchReport.h"
+#include "support/DossierOuvert.h"
 
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -28,28 +28,14 @@ using bench::Clock;
 using bench::Seconds;
 
 // A copy of the generated dossier of `operations` operations, open as the dossier database.
-class Dossier {
+class Dossier : public bench::DossierOuvert {
 public:
-    explicit Dossier(int operations) {
-        generator::CopyDossier(generator::SharedDossier({.operations = operations}), dir_.path());
-        db::Session::instance().SetAlias(dbnLedgora, dir_.path());
-        dmDossier = new TdmDossier();
-        dmDossier->CheminDossier = dir_.path();
-        dmDossier->Prefs = std::make_unique<TPrefDossier>();
-        dmDossier->tDossier.Open();
-        dmDossier->tDevise.Open();
-        dmDossier->tChangedv.Open();
-    }
-    ~Dossier() {
-        LibereDataModules();
-        delete std::exchange(dmDossier, nullptr);
-        db::Session::instance().DeleteAlias(dbnLedgora);
-        db::Session::instance().CloseDatabase(dir_.path());
-    }
-    Dossier(const Dossier&) = delete;
-    Dossier& operator=(const Dossier&) = delete;
+    explicit Dossier(int operations)
+        : DossierOuvert([operations](const QString& rep) {
+              generator::CopyDossier(generator::SharedDossier({.operations = operations}), rep);
+          }) {}
 
-    sqlite3* Handle() { return db::Session::instance().DatabaseFor(dir_.path()).Handle(); }
+    sqlite3* Handle() { return Base().Handle(); }
 
     void Exec(const char* sql) {
         char* erreur = nullptr;
@@ -59,9 +45,6 @@ public:
             throw std::runtime_error(message);
         }
     }
-
-private:
-    QTemporaryDir dir_;
 };
 
 double Montant(int i) {

@@ -14,11 +14,11 @@
 #include "klevctrl/KlevDateEdit.h"
 #include "klevctrl/KlevNumericEdit.h"
 #include "services/MsgDlg.h"
+#include "support/DossierOuvert.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -43,18 +43,13 @@ double Processeur() {
 
 // A new dossier in a temporary folder, open as the dossier database, with one account in its
 // currency, a payment method and a category.
-class Dossier {
+class Dossier : public bench::DossierOuvert {
 public:
-    Dossier() {
-        CreeTables(QStringLiteral(LEDGORA_DATA_DIR "/Modele"), QStringLiteral("Ldgr60"), dir_.path());
-        db::Session::instance().SetAlias(dbnLedgora, dir_.path());
-        dmDossier = new TdmDossier();
-        dmDossier->CheminDossier = dir_.path();
-        dmDossier->Prefs = std::make_unique<TPrefDossier>();
-        dmDossier->tDossier.Open();
-        dmDossier->tDevise.Open();
-        dmDossier->tChangedv.Open();
-        db::Database& base = db::Session::instance().DatabaseFor(dir_.path());
+    Dossier()
+        : DossierOuvert([](const QString& rep) {
+              CreeTables(QStringLiteral(LEDGORA_DATA_DIR "/Modele"), QStringLiteral("Ldgr60"), rep);
+          }) {
+        db::Database& base = Base();
         base.ExecSQL(
             QStringLiteral("insert into Dossier (Nom, Prenom, Devise) values ('Martin', 'Jeanne', 'EUR')"));
         base.ExecSQL(
@@ -68,17 +63,6 @@ public:
         dmDossier->tDossier.Refresh();
         dmDossier->tDevise.Refresh();
     }
-    ~Dossier() {
-        LibereDataModules();
-        delete std::exchange(dmDossier, nullptr);
-        db::Session::instance().DeleteAlias(dbnLedgora);
-        db::Session::instance().CloseDatabase(dir_.path());
-    }
-    Dossier(const Dossier&) = delete;
-    Dossier& operator=(const Dossier&) = delete;
-
-private:
-    QTemporaryDir dir_;
 };
 
 double Montant(int i) {
