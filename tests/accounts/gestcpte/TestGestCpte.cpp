@@ -1,4 +1,5 @@
 #include "CadreMdi.h"
+#include "ColonneGrille.h"
 
 #include "GestCpte.h"
 #include "Refresh.h"
@@ -55,11 +56,7 @@ void AjouteCours(const QString& de, const QString& a, double cours) {
 }
 
 QStringList Colonne(const TfGestCpte& gestionnaire, int colonne) {
-    QStringList textes;
-    const grid::DataSetModel& modele = gestionnaire.sdbgCpte->Model();
-    for (int ligne = 0; ligne < modele.rowCount(); ++ligne)
-        textes << modele.CellText(ligne, colonne);
-    return textes;
+    return TextesColonne(*gestionnaire.sdbgCpte, colonne);
 }
 
 } // namespace

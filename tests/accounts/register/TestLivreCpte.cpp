@@ -1,4 +1,5 @@
 #include "CadreMdi.h"
+#include "ColonneGrille.h"
 
 #include "LivreCpte.h"
 #include "data/DataModule.h"
@@ -64,11 +65,7 @@ void AjouteCompte(const QString& devise) {
 
 QStringList Col(TfLivreCpte& livre, int colonne) {
     livre.sdbgEcri->Reload();
-    QStringList textes;
-    const grid::DataSetModel& modele = livre.sdbgEcri->Model();
-    for (int ligne = 0; ligne < modele.rowCount(); ++ligne)
-        textes << modele.CellText(ligne, colonne);
-    return textes;
+    return TextesColonne(*livre.sdbgEcri, colonne);
 }
 
 } // namespace

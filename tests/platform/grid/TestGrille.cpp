@@ -1,3 +1,4 @@
+#include "ColonneGrille.h"
 #include "ProfilCouleur.h"
 #include "grid/KlevDBGrid.h"
 
@@ -50,14 +51,6 @@ private:
     QTemporaryDir dir_;
 };
 
-// The texts of one column, row by row.
-QStringList Colonne(const TKlevDBGrid& grille, int colonne) {
-    QStringList textes;
-    for (int ligne = 0; ligne < grille.Model().rowCount(); ++ligne)
-        textes << grille.Model().CellText(ligne, colonne);
-    return textes;
-}
-
 TProfilCouleur ProfilModifie() {
     TProfilCouleur p;
     p.Modele = QStringLiteral("Océan");
@@ -102,9 +95,9 @@ private slots:
         liste_->table.FieldByName(QStringLiteral("Mt")).SetDisplayFormat(QStringLiteral("###,##0.00"));
         QTRY_COMPARE(grille.Model().rowCount(), 3);
 
-        QCOMPARE(Colonne(grille, 0), (QStringList{QStringLiteral("Avoirs"), QStringLiteral("chèques"),
-                                                  QStringLiteral("Épargne")}));
-        QCOMPARE(Colonne(grille, 1),
+        QCOMPARE(TextesColonne(grille, 0), (QStringList{QStringLiteral("Avoirs"), QStringLiteral("chèques"),
+                                                        QStringLiteral("Épargne")}));
+        QCOMPARE(TextesColonne(grille, 1),
                  (QStringList{QStringLiteral("-2,00"), QString(), QStringLiteral("1\u00A0234,50")}));
         QCOMPARE(grille.Model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Libellé"));
         QCOMPARE(grille.columnWidth(0), 120);
@@ -139,16 +132,16 @@ private slots:
         QTRY_COMPARE(grille.Model().rowCount(), 2);
 
         liste_->Ajoute(3, QStringLiteral("C"), 3);
-        QTRY_COMPARE(Colonne(grille, 0), (QStringList{"A", "B", "C"}));
+        QTRY_COMPARE(TextesColonne(grille, 0), (QStringList{"A", "B", "C"}));
         QCOMPARE(liste_->table.FieldByName(QStringLiteral("Code")).AsInteger(), 3);
 
         liste_->table.SetFilter(QStringLiteral("Mt > 1"));
         liste_->table.SetFiltered(true);
-        QTRY_COMPARE(Colonne(grille, 0), (QStringList{"B", "C"}));
+        QTRY_COMPARE(TextesColonne(grille, 0), (QStringList{"B", "C"}));
 
         liste_->table.Last();
         liste_->table.Delete();
-        QTRY_COMPARE(Colonne(grille, 0), (QStringList{"B"}));
+        QTRY_COMPARE(TextesColonne(grille, 0), (QStringList{"B"}));
 
         liste_->table.Close();
         QCOMPARE(grille.Model().rowCount(), 0);
@@ -184,7 +177,7 @@ private slots:
         grille.Reload();
         QCOMPARE(relectures.count(), 2);
         QCOMPARE(defilements, 0);
-        QCOMPARE(Colonne(grille, 1), (QStringList{"2", "4", "6"}));
+        QCOMPARE(TextesColonne(grille, 1), (QStringList{"2", "4", "6"}));
         QCOMPARE(table.FieldByName(QStringLiteral("Code")).AsInteger(), 2);
         QCOMPARE(table.FieldByName(QStringLiteral("Double")).AsFloat(), 4.0);
         QCOMPARE(grille.currentIndex().row(), 1);
@@ -256,9 +249,9 @@ private slots:
         liste_->table.FieldByName(QStringLiteral("Lib")).SetAsString(QStringLiteral("Z"));
         grille.Reload();
         QCOMPARE(liste_->table.State(), db::DataSetState::Edit);
-        QCOMPARE(Colonne(grille, 0), QStringList{"A"});
+        QCOMPARE(TextesColonne(grille, 0), QStringList{"A"});
         liste_->table.Post();
-        QTRY_COMPARE(Colonne(grille, 0), QStringList{"Z"});
+        QTRY_COMPARE(TextesColonne(grille, 0), QStringList{"Z"});
     }
 
     // A move that cannot post the pending edit is reported and the selection stays on the record.
