@@ -1,6 +1,7 @@
 #include "Parties.h"
 
 #include "EnregistreComptes.h"
+#include "EnregistreEcheancier.h"
 #include "EnregistreEtats.h"
 #include "EnregistreOutils.h"
 #include "Listes.h"
@@ -9,6 +10,7 @@
 void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreComptes(registre);
     EnregistreSaisie(registre);
+    EnregistreEcheancier(registre);
     EnregistreListes(registre);
     EnregistreEtats(registre);
     EnregistreOutils(registre);
