@@ -3,6 +3,7 @@
 #include "EnregistreComptes.h"
 #include "EnregistreEtats.h"
 #include "EnregistreOutils.h"
+#include "EnregistreSauvegarde.h"
 #include "Listes.h"
 #include "Saisie.h"
 
@@ -12,4 +13,5 @@ void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreListes(registre);
     EnregistreEtats(registre);
     EnregistreOutils(registre);
+    EnregistreSauvegarde(registre);
 }
