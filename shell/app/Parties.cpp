@@ -4,6 +4,7 @@
 #include "EnregistreEcheancier.h"
 #include "EnregistreEtats.h"
 #include "EnregistreOutils.h"
+#include "EnregistreSauvegarde.h"
 #include "Listes.h"
 #include "Saisie.h"
 
@@ -14,4 +15,5 @@ void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreListes(registre);
     EnregistreEtats(registre);
     EnregistreOutils(registre);
+    EnregistreSauvegarde(registre);
 }
