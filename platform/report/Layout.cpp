@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 namespace report {
@@ -33,11 +34,26 @@ bool IsNumber(const QVariant& v) {
 // The rows a reference reads: the current row of the master dataset and the rows of the scope that
 // totals add up (the current group, or the whole report).
 struct Context {
+    explicit Context(const Sources& s) : sources(s) {}
     const Sources& sources;
     const Dataset* master = nullptr;
     int row = -1;
     int first = 0, last = -1; // scope of the totals, inclusive
     int page = 0;
+    // The detail datasets under the current master row: the current row and the master row's rows.
+    struct Detail {
+        const Dataset* data = nullptr;
+        int row = -1;
+        QList<int> rows;
+    };
+    QList<Detail> details;
+
+    const Detail* detail(const Dataset* d) const {
+        for (const Detail& detail : details)
+            if (detail.data == d)
+                return &detail;
+        return nullptr;
+    }
 };
 
 class Resolver {
@@ -61,7 +77,8 @@ public:
         const QString field = fieldOf(reference, dataset);
         if (!dataset)
             throw base::Exception(QStringLiteral("Référence inconnue « %1 »").arg(reference));
-        const int row = dataset == c_.master ? c_.row : 0;
+        const Context::Detail* detail = c_.detail(dataset);
+        const int row = dataset == c_.master ? c_.row : detail ? detail->row : 0;
         if (row < 0 || row >= dataset->rowCount())
             return {};
         return dataset->value(row, field);
@@ -96,14 +113,18 @@ private:
             first = c_.first;
             last = c_.last;
         }
+        const Context::Detail* detail = c_.detail(dataset);
+        const QList<int>* rows = detail ? &detail->rows : nullptr;
+        const int count = rows ? static_cast<int>(rows->size()) : last - first + 1;
         if (function == u"count")
-            return last - first + 1;
+            return count;
         if (field.isEmpty())
             throw base::Exception(QStringLiteral("Total sans champ « %1 »").arg(argument));
         double sum = 0;
         std::optional<double> low, high;
         int n = 0;
-        for (int r = first; r <= last; ++r) {
+        for (int i = 0; i < count; ++i) {
+            const int r = rows ? rows->at(i) : first + i;
             const QVariant v = dataset->value(r, field);
             if (v.isNull() || !v.isValid())
                 continue;
@@ -158,9 +179,125 @@ QString Fill(const Element& e, const Resolver& resolver, QVariant& single) {
     return out;
 }
 
+// The identity of a key value: equal keys, whatever their type, give one text.
+QString KeyText(const QVariant& v) {
+    return v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
+}
+
+// Numbers and dates by value, anything else by its shown text.
+bool KeyLess(const QVariant& a, const QVariant& b) {
+    if (IsNumber(a) && IsNumber(b))
+        return a.toDouble() < b.toDouble();
+    if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate)
+        return a.toDate() < b.toDate();
+    if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime)
+        return a.toDateTime() < b.toDateTime();
+    return QString::localeAwareCompare(Show(a, {}), Show(b, {})) < 0;
+}
+
+// The distinct values of a cross-tab's line or column field, with their captions, in order.
+class Axis {
+public:
+    int add(const QVariant& key, const QVariant& caption) {
+        const QString text = KeyText(key);
+        const auto it = index_.constFind(text);
+        if (it != index_.constEnd())
+            return *it;
+        keys_.append(key);
+        captions_.append(Show(caption, {}));
+        return index_[text] = static_cast<int>(keys_.size()) - 1;
+    }
+    // Positions in the sorted order of the values, by their index of arrival.
+    QList<int> order() const {
+        QList<int> byValue(keys_.size());
+        std::iota(byValue.begin(), byValue.end(), 0);
+        std::stable_sort(byValue.begin(), byValue.end(),
+                         [&](int a, int b) { return KeyLess(keys_[a], keys_[b]); });
+        return byValue;
+    }
+    const QString& caption(int i) const { return captions_[i]; }
+    int size() const { return static_cast<int>(keys_.size()); }
+
+private:
+    QList<QVariant> keys_;
+    QStringList captions_;
+    QHash<QString, int> index_;
+};
+
+QString FieldOf(const Dataset& d, const QString& reference) {
+    if (reference.isEmpty())
+        return {};
+    const QString field = d.fieldOf(reference);
+    if (field.isEmpty())
+        throw base::Exception(QStringLiteral("Champ inconnu « %1.%2 »").arg(d.name(), reference));
+    return field;
+}
+
+} // namespace
+
+QList<QVariantList> CrossTab(const Element& e, const Dataset& d) {
+    const QString rowField = FieldOf(d, e.row), columnField = FieldOf(d, e.column);
+    const QString rowLabel = FieldOf(d, e.rowLabel), columnLabel = FieldOf(d, e.columnLabel);
+    const QString valueField = e.function == u"count" ? QString() : FieldOf(d, e.value);
+    Axis lines, columns;
+    QHash<std::pair<int, int>, double> cells;
+    for (int r = 0; r < d.rowCount(); ++r) {
+        const QVariant lineKey = d.value(r, rowField), columnKey = d.value(r, columnField);
+        const int line = lines.add(lineKey, rowLabel.isEmpty() ? lineKey : d.value(r, rowLabel));
+        const int column =
+            columns.add(columnKey, columnLabel.isEmpty() ? columnKey : d.value(r, columnLabel));
+        if (valueField.isEmpty()) {
+            cells[{line, column}] += 1;
+            continue;
+        }
+        const QVariant v = d.value(r, valueField);
+        double& cell = cells[{line, column}];
+        if (!v.isNull() && v.isValid())
+            cell += v.toDouble();
+    }
+    const QList<int> lineOrder = lines.order(), columnOrder = columns.order();
+    QVariantList captions{e.text};
+    for (const int c : columnOrder)
+        captions << columns.caption(c);
+    if (e.totals)
+        captions << e.total;
+    QList<QVariantList> table{captions};
+    QList<double> columnTotals(columns.size(), 0.0);
+    for (const int l : lineOrder) {
+        QVariantList line{lines.caption(l)};
+        double lineTotal = 0;
+        for (int i = 0; i < columnOrder.size(); ++i) {
+            const auto it = cells.constFind({l, columnOrder[i]});
+            if (it == cells.constEnd()) {
+                line << QVariant();
+                continue;
+            }
+            line << *it;
+            lineTotal += *it;
+            columnTotals[i] += *it;
+        }
+        if (e.totals)
+            line << lineTotal;
+        table << line;
+    }
+    if (e.totals) {
+        QVariantList line{e.total};
+        double grand = 0;
+        for (const double x : columnTotals) {
+            line << x;
+            grand += x;
+        }
+        line << grand;
+        table << line;
+    }
+    return table;
+}
+
+namespace {
+
 class Layout {
 public:
-    Layout(const Template& t, const Sources& s) : t_(t), c_{s} {
+    Layout(const Template& t, const Sources& s) : t_(t), c_(s) {
         footer_ = t.find(Band::Kind::PageFooter);
         header_ = t.find(Band::Kind::PageHeader);
         limit_ = t.pageSize.height() - t.bottom - (footer_ ? footer_->height : 0);
@@ -175,6 +312,7 @@ public:
             if (bands[i].kind == Band::Kind::MasterData)
                 list(i);
         c_.master = nullptr;
+        c_.details.clear();
         if (const Band* band = t_.find(Band::Kind::Summary))
             place(*band, -1, 0, -1);
         finishPage();
@@ -196,11 +334,13 @@ private:
         };
         const Band* groupHeader = around(index - 1, Band::Kind::GroupHeader);
         const Band* header = around(index - (groupHeader ? 2 : 1), Band::Kind::Header);
-        const Band* groupFooter = groupHeader ? around(index + 1, Band::Kind::GroupFooter) : nullptr;
-        const Band* footer = around(index + (groupFooter ? 2 : 1), Band::Kind::Footer);
-        c_.master = c_.sources.find(master.dataset);
-        if (!c_.master)
-            throw base::Exception(QStringLiteral("Jeu de données « %1 » inconnu").arg(master.dataset));
+        int next = index + 1;
+        QList<const Band*> details;
+        while (around(next, Band::Kind::DetailData))
+            details.append(&bands[next++]);
+        const Band* groupFooter = groupHeader ? around(next, Band::Kind::GroupFooter) : nullptr;
+        const Band* footer = around(next + (groupFooter ? 1 : 0), Band::Kind::Footer);
+        c_.master = dataset(master.dataset);
         const int rows = c_.master->rowCount();
         QString groupField;
         if (groupHeader) {
@@ -208,6 +348,7 @@ private:
             if (groupField.isEmpty())
                 throw base::Exception(QStringLiteral("Champ de groupe inconnu « %1 »").arg(groupHeader->key));
         }
+        const QList<Links> links = linksOf(details);
         if (header)
             place(*header, -1, 0, rows - 1);
         for (int r = 0; r < rows;) {
@@ -219,14 +360,55 @@ private:
                     ++end;
                 place(*groupHeader, r, r, end);
             }
-            for (int i = r; i <= end; ++i)
+            for (int i = r; i <= end; ++i) {
+                c_.details.clear();
+                for (const Links& link : links)
+                    c_.details.append(
+                        {link.data, -1, link.rows.value(KeyText(c_.master->value(i, link.masterField)))});
                 place(master, i, r, end);
+                for (int d = 0; d < links.size(); ++d) {
+                    Context::Detail& detail = c_.details[d];
+                    for (const int row : std::as_const(detail.rows)) {
+                        detail.row = row;
+                        place(*links[d].band, i, r, end);
+                    }
+                    detail.row = -1;
+                }
+            }
+            c_.details.clear();
             if (groupFooter)
                 place(*groupFooter, end, r, end);
             r = end + 1;
         }
         if (footer)
             place(*footer, -1, 0, rows - 1);
+    }
+
+    const Dataset* dataset(const QString& name) const {
+        const Dataset* d = c_.sources.find(name);
+        if (!d)
+            throw base::Exception(QStringLiteral("Jeu de données « %1 » inconnu").arg(name));
+        return d;
+    }
+
+    // A detail band and its dataset's rows by the value of their key.
+    struct Links {
+        const Band* band = nullptr;
+        const Dataset* data = nullptr;
+        QString masterField;
+        QHash<QString, QList<int>> rows;
+    };
+
+    QList<Links> linksOf(const QList<const Band*>& details) const {
+        QList<Links> links;
+        for (const Band* band : details) {
+            Links link{band, dataset(band->dataset), FieldOf(*c_.master, band->masterKey), {}};
+            const QString key = FieldOf(*link.data, band->key);
+            for (int r = 0; r < link.data->rowCount(); ++r)
+                link.rows[KeyText(link.data->value(r, key))].append(r);
+            links.append(link);
+        }
+        return links;
     }
 
     // A new page with its header; the first one has the title above the header.
@@ -248,14 +430,58 @@ private:
             put(*footer_, -1, 0, -1, limit_);
     }
 
+    bool fits(double height) const { return y_ + height <= limit_ + 1e-9 || empty_; }
+
+    void breakPage() {
+        finishPage();
+        newPage();
+    }
+
     void place(const Band& band, int row, int first, int last) {
-        if (y_ + band.height > limit_ + 1e-9 && !empty_) {
-            finishPage();
-            newPage();
-        }
-        put(band, row, first, last, y_);
+        if (!fits(band.height))
+            breakPage();
+        const double top = y_;
+        put(band, row, first, last, top);
         y_ += band.height;
         empty_ = false;
+        if (const Element* e = band.crossTab())
+            crossTab(*e, top);
+    }
+
+    // The cross-tab's lines from `top` + its y, its caption line again at the top of each new page.
+    void crossTab(const Element& e, double top) {
+        const QList<QVariantList> table = CrossTab(e, *dataset(e.dataset));
+        double y = top + e.y;
+        for (int i = 0; i < table.size(); ++i) {
+            if (i > 0 && y + e.h > limit_ + 1e-9) {
+                breakPage();
+                y = y_;
+                crossLine(e, table[0], y, true, true);
+                y += e.h;
+            }
+            crossLine(e, table[i], y, i == 0, i == 0 || (e.totals && i == table.size() - 1));
+            y += e.h;
+        }
+        y_ = std::max(y_, y);
+        empty_ = false;
+    }
+
+    void crossLine(const Element& e, const QVariantList& line, double y, bool caption, bool bold) {
+        Page& page = doc_.pages.last();
+        double x = t_.left + e.x;
+        for (int i = 0; i < line.size(); ++i) {
+            Item item;
+            item.rect = QRectF(x, y, i == 0 ? e.w : e.cellWidth, e.h);
+            item.size = e.size;
+            item.bold = e.bold || bold;
+            item.align = i == 0 ? Qt::AlignLeft : Qt::AlignRight;
+            item.border = true;
+            item.text = i == 0 || caption ? line[i].toString() : Show(line[i], e.mask);
+            if (i > 0 && !caption)
+                item.value = line[i];
+            page.items.append(item);
+            x += item.rect.width();
+        }
     }
 
     void put(const Band& band, int row, int first, int last, double top) {
@@ -266,6 +492,8 @@ private:
         const Resolver resolver(c_);
         Page& page = doc_.pages.last();
         for (const Element& e : band.elements) {
+            if (e.kind == Element::Kind::CrossTab)
+                continue;
             Item item;
             item.kind = e.kind;
             item.rect = QRectF(t_.left + e.x, top + e.y, e.w, e.h);

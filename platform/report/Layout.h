@@ -38,10 +38,16 @@ struct Document {
 
 // Lays the template out over the sources: the title band at the top of the first page, the page
 // header (below the title) and footer on every page, each master data band once per row of its dataset (with
-// its header and footer, and the group header and footer around each run of rows of one key), the summary at
-// the end. A band that does not fit on the page starts a new one. "[TotalPages]" is filled in once every page
-// is known. Throws base::Exception for a dataset the template names and the sources do not hold.
+// its header and footer, the group header and footer around each run of rows of one key, and after each row
+// its detail bands once per linked detail row), cross-tabs line by line, the summary at the end. A band that
+// does not fit on the page starts a new one. "[TotalPages]" is filled in once every page is known. Throws
+// base::Exception for a dataset the template names and the sources do not hold.
 Document Lay(const Template& t, const Sources& sources, const QString& title = {});
+
+// A cross-tab element's table over its dataset: the caption line, one line per line value, then the
+// totals line when the element has totals. The first cell of each line is its caption; the others are
+// numbers, invalid for a cell that no row falls in. Throws base::Exception for an unknown field.
+QList<QVariantList> CrossTab(const Element& e, const Dataset& d);
 
 // The text of a value as a report shows it: a number through the mask (or as plain as it needs), a
 // date as dd/MM/yyyy, a date-time as dd/MM/yyyy hh:mm:ss, Null as nothing.

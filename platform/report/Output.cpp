@@ -99,6 +99,8 @@ void PaintPage(QPainter& painter, const Page& page, const QSizeF& pageSize, doub
                 painter.drawImage(r, image);
             break;
         }
+        case Element::Kind::CrossTab: // laid out as text items
+            break;
         }
     }
     painter.restore();
