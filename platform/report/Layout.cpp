@@ -293,6 +293,25 @@ QList<QVariantList> CrossTab(const Element& e, const Dataset& d) {
     return table;
 }
 
+QList<std::pair<QString, double>> ChartPoints(const Element& e, const Dataset& d) {
+    const QString category = FieldOf(d, e.row), label = FieldOf(d, e.rowLabel), value = FieldOf(d, e.value);
+    Axis axis;
+    QList<double> sums;
+    for (int r = 0; r < d.rowCount(); ++r) {
+        const QVariant key = d.value(r, category);
+        const int i = axis.add(key, label.isEmpty() ? key : d.value(r, label));
+        if (i == sums.size())
+            sums.append(0);
+        const QVariant v = d.value(r, value);
+        if (!v.isNull() && v.isValid())
+            sums[i] += v.toDouble();
+    }
+    QList<std::pair<QString, double>> points;
+    for (const int i : axis.order())
+        points.append({axis.caption(i), sums[i]});
+    return points;
+}
+
 namespace {
 
 class Layout {
@@ -506,6 +525,12 @@ private:
                 item.text = Fill(e, resolver, item.value);
             if (e.kind == Element::Kind::Picture)
                 item.file = QDir(t_.folder).filePath(e.file);
+            if (e.kind == Element::Kind::Chart) {
+                item.text = e.text;
+                item.chart = e.chart;
+                item.legend = e.legend;
+                item.points = ChartPoints(e, *dataset(e.dataset));
+            }
             page.items.append(item);
         }
     }

@@ -3,6 +3,7 @@
 #include "Data.h"
 #include "Template.h"
 
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -23,6 +24,11 @@ struct Item {
     Qt::Alignment align = Qt::AlignLeft;
     bool border = false;
     QString file; // a picture's full path
+    QImage image; // a picture given in memory, shown in place of the file
+    // a chart: its type, legend and points (category caption, value); `text` is its title
+    QString chart;
+    bool legend = false;
+    QList<std::pair<QString, double>> points;
 };
 
 struct Page {
@@ -48,6 +54,10 @@ Document Lay(const Template& t, const Sources& sources, const QString& title = {
 // totals line when the element has totals. The first cell of each line is its caption; the others are
 // numbers, invalid for a cell that no row falls in. Throws base::Exception for an unknown field.
 QList<QVariantList> CrossTab(const Element& e, const Dataset& d);
+
+// A chart element's points over its dataset: each category's caption and the sum of the value over
+// its rows, in the order of a cross-tab's lines. Throws base::Exception for an unknown field.
+QList<std::pair<QString, double>> ChartPoints(const Element& e, const Dataset& d);
 
 // The text of a value as a report shows it: a number through the mask (or as plain as it needs), a
 // date as dd/MM/yyyy, a date-time as dd/MM/yyyy hh:mm:ss, Null as nothing.

@@ -1,5 +1,7 @@
 #include "Output.h"
 
+#include "Chart.h"
+
 #include "base/Errors.h"
 
 #include <QDir>
@@ -94,12 +96,15 @@ void PaintPage(QPainter& painter, const Page& page, const QSizeF& pageSize, doub
             painter.drawRect(r);
             break;
         case Element::Kind::Picture: {
-            const QImage image(item.file);
+            const QImage image = item.image.isNull() ? QImage(item.file) : item.image;
             if (!image.isNull())
                 painter.drawImage(r, image);
             break;
         }
         case Element::Kind::CrossTab: // laid out as text items
+            break;
+        case Element::Kind::Chart:
+            PaintChart(painter, item, r);
             break;
         }
     }

@@ -166,7 +166,11 @@ Element ReadElement(Element::Kind kind, const QList<std::pair<QString, QString>>
                                                    {QStringLiteral("count"), QStringLiteral("count")}};
     Element e;
     e.kind = kind;
+    static const QHash<QString, QString> charts{{QStringLiteral("bar"), QStringLiteral("bar")},
+                                                {QStringLiteral("line"), QStringLiteral("line")},
+                                                {QStringLiteral("pie"), QStringLiteral("pie")}};
     const bool crossTab = kind == Element::Kind::CrossTab;
+    const bool chart = kind == Element::Kind::Chart;
     const bool text = kind == Element::Kind::Text;
     const bool styled = text || crossTab;
     for (const auto& [key, value] : pairs) {
@@ -192,14 +196,24 @@ Element ReadElement(Element::Kind kind, const QList<std::pair<QString, QString>>
             e.align = Choice(aligns, value, line, key);
         else if (styled && key == u"mask")
             e.mask = value;
-        else if (crossTab && key == u"dataset")
+        else if ((crossTab || chart) && key == u"dataset")
             e.dataset = value;
+        else if ((crossTab || chart) && key == u"value")
+            e.value = value;
+        else if ((crossTab || chart) && key == u"title")
+            e.text = value;
+        else if (chart && key == u"category")
+            e.row = value;
+        else if (chart && key == u"label")
+            e.rowLabel = value;
+        else if (chart && key == u"type")
+            e.chart = Choice(charts, value, line, key);
+        else if (chart && key == u"legend")
+            e.legend = Flag(value, line, key);
         else if (crossTab && key == u"row")
             e.row = value;
         else if (crossTab && key == u"column")
             e.column = value;
-        else if (crossTab && key == u"value")
-            e.value = value;
         else if (crossTab && key == u"rowlabel")
             e.rowLabel = value;
         else if (crossTab && key == u"columnlabel")
@@ -210,8 +224,6 @@ Element ReadElement(Element::Kind kind, const QList<std::pair<QString, QString>>
             e.cellWidth = Number(value, line, key);
         else if (crossTab && key == u"totals")
             e.totals = Flag(value, line, key);
-        else if (crossTab && key == u"title")
-            e.text = value;
         else if (crossTab && key == u"total")
             e.total = value;
         else if (kind == Element::Kind::Picture && key == u"file")
@@ -223,6 +235,8 @@ Element ReadElement(Element::Kind kind, const QList<std::pair<QString, QString>>
         Refuse(line, QStringLiteral("image sans « file »"));
     if (crossTab && (e.dataset.isEmpty() || e.row.isEmpty() || e.column.isEmpty()))
         Refuse(line, QStringLiteral("grille croisée sans « dataset », « row » ou « column »"));
+    if (chart && (e.dataset.isEmpty() || e.row.isEmpty() || e.value.isEmpty()))
+        Refuse(line, QStringLiteral("graphique sans « dataset », « category » ou « value »"));
     if (crossTab && e.function == u"sum" && e.value.isEmpty())
         Refuse(line, QStringLiteral("grille croisée sans « value »"));
     return e;
@@ -245,12 +259,12 @@ const Band* Template::find(Band::Kind kind) const {
 }
 
 Template ParseTemplate(const QString& text) {
-    static const QHash<QString, Element::Kind> elements{
-        {QStringLiteral("text"), Element::Kind::Text},
-        {QStringLiteral("line"), Element::Kind::Line},
-        {QStringLiteral("frame"), Element::Kind::Frame},
-        {QStringLiteral("picture"), Element::Kind::Picture},
-        {QStringLiteral("crosstab"), Element::Kind::CrossTab}};
+    static const QHash<QString, Element::Kind> elements{{QStringLiteral("text"), Element::Kind::Text},
+                                                        {QStringLiteral("line"), Element::Kind::Line},
+                                                        {QStringLiteral("frame"), Element::Kind::Frame},
+                                                        {QStringLiteral("picture"), Element::Kind::Picture},
+                                                        {QStringLiteral("crosstab"), Element::Kind::CrossTab},
+                                                        {QStringLiteral("chart"), Element::Kind::Chart}};
     Template t;
     const QStringList lines = text.split(u'\n');
     for (int i = 0; i < lines.size(); ++i) {

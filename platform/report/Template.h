@@ -37,6 +37,10 @@ namespace report {
 //     last line, both captioned `total`, hold the line, column and grand totals. The first line
 //     holds the column captions and is repeated at the top of a page when the table runs over. A
 //     band holds at most one cross-tab; the band grows to the end of the table.
+//   chart x= y= w= h= dataset="Name" category="Field" value="Field" [type=bar|line|pie]
+//        [label="Field"] [title="..."] [legend=1]
+//     A chart of the sum of `value` for each value of `category` over the dataset's rows, in the
+//     order of a cross-tab's lines, `label` naming the field shown in place of the category.
 // A report may list several datasets, one master data band each, with the bands around it: a header
 // just before it (or before its group header) and a footer just after it (or after its group footer).
 // Detail data bands follow their master data band (several, one per dataset): after each master row
@@ -45,7 +49,7 @@ namespace report {
 // Elements belong to the band above them, at positions relative to the band. An unknown word, key
 // or value is refused with the line number.
 struct Element {
-    enum class Kind { Text, Line, Frame, Picture, CrossTab };
+    enum class Kind { Text, Line, Frame, Picture, CrossTab, Chart };
     Kind kind = Kind::Text;
     double x = 0, y = 0, w = 0, h = 0; // millimetres
     QString text;
@@ -62,6 +66,9 @@ struct Element {
     QString total = QStringLiteral("Total");
     double cellWidth = 25;
     bool totals = true;
+    // chart (dataset, value and rowLabel shared with the cross-tab; the category is `row`)
+    QString chart = QStringLiteral("bar");
+    bool legend = false;
 };
 
 struct Band {

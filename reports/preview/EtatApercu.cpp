@@ -1,7 +1,9 @@
 #include "EtatApercu.h"
 
 #include "EtatEnregFavori.h"
+#include "EtatProp.h"
 #include "FenEtatCriteres.h"
+#include "GestEtat.h"
 
 #include "MainWindow.h"
 #include "ModulesEtats.h"
@@ -18,6 +20,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,6 +33,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -314,6 +318,16 @@ void TfEtatApercu::FiltreDonnees() {
     Actualise();
 }
 
+void TfEtatApercu::GestionEtats() {
+    TfGestEtat fenetre(fMain ? static_cast<QWidget*>(fMain) : this);
+    fenetre.FichierEtat = fichierEtat_;
+    fenetre.Categorie = categorie_;
+    if (fenetre.exec() != QDialog::Accepted)
+        return;
+    ChargeEtat(fenetre.FichierEtat);
+    FiltreDonnees();
+}
+
 void TfEtatApercu::Actualise() {
     if (!DmEtat)
         return;
@@ -388,12 +402,20 @@ void TfEtatApercu::DemandeExport(Format F, const QString& Filtre, const QString&
         return;
     if (QFileInfo(chemin).suffix().isEmpty())
         chemin += Extension;
-    SablierActif sablier;
     try {
+        SablierActif sablier;
         Exporte(F, chemin);
     } catch (const base::Exception& e) {
         MsgErreur(this, e.message());
+        return;
     }
+    // Only the file just written, by the desktop's program for its type.
+    if (OuvertApresExport(F))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(chemin).absoluteFilePath()));
+}
+
+bool TfEtatApercu::OuvertApresExport(Format F) {
+    return F == Format::HTML || F == Format::XLS || F == Format::RTF || F == Format::PDF;
 }
 
 void TfEtatApercu::ExporteTexte() {
@@ -450,8 +472,13 @@ void TfEtatApercu::EnregistreFavori() {
     fenetre.Categorie = categorie_;
     if (fenetre.exec() != QDialog::Accepted)
         return;
-    // The picture of a new category is chosen in the report manager; until then it takes the first.
-    const int icone = fenetre.NouvelleCategorie ? 0 : -1;
+    int icone = -1;
+    if (fenetre.NouvelleCategorie) {
+        TfEtatIconeCateg choix(fMain ? static_cast<QWidget*>(fMain) : this);
+        choix.Categorie = fenetre.Categorie;
+        choix.Icone = 0;
+        icone = choix.exec() == QDialog::Accepted ? choix.Icone : 0;
+    }
     const QString fichier = QDir(dmDossier->CheminDossier).filePath(fenetre.LibEtat + QStringLiteral(".rpf"));
     try {
         EcritFavori(fichier, fenetre.Categorie, icone);
