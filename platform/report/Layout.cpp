@@ -8,14 +8,15 @@
 #include <QDir>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <optional>
 
 namespace report {
 
-namespace {
-
 const QString kTotalPages = QStringLiteral("\x01TotalPages\x01");
+
+namespace {
 
 bool IsNumber(const QVariant& v) {
     switch (v.typeId()) {
@@ -312,39 +313,67 @@ QList<std::pair<QString, double>> ChartPoints(const Element& e, const Dataset& d
     return points;
 }
 
-namespace {
-
 class Layout {
 public:
-    Layout(const Template& t, const Sources& s) : t_(t), c_(s) {
-        footer_ = t.find(Band::Kind::PageFooter);
-        header_ = t.find(Band::Kind::PageHeader);
-        limit_ = t.pageSize.height() - t.bottom - (footer_ ? footer_->height : 0);
-    }
-
-    Document run(const QString& title) {
+    // The template and sources are kept: the layout may go on after the caller's copies are gone.
+    Layout(const Template& t, const Sources& s, const QString& title) : t_(t), sources_(s), c_(sources_) {
+        footer_ = t_.find(Band::Kind::PageFooter);
+        header_ = t_.find(Band::Kind::PageHeader);
+        limit_ = t_.pageSize.height() - t_.bottom - (footer_ ? footer_->height : 0);
         doc_.pageSize = t_.pageSize;
         doc_.title = title;
-        newPage(t_.find(Band::Kind::Title));
         const QList<Band>& bands = t_.bands;
         for (int i = 0; i < bands.size(); ++i)
             if (bands[i].kind == Band::Kind::MasterData)
                 list(i);
-        c_.master = nullptr;
-        c_.details.clear();
         if (const Band* band = t_.find(Band::Kind::Summary))
-            place(*band, -1, 0, -1);
-        finishPage();
-        const QString total = QString::number(doc_.pages.size());
-        for (Page& page : doc_.pages)
-            for (Item& item : page.items)
-                item.text.replace(kTotalPages, total);
-        return doc_;
+            steps_.push_back({band, nullptr, -1, 0, -1});
     }
 
+    // Places bands until `pages` pages are finished or every band is placed; true at the end, when
+    // the page totals are filled in.
+    bool run(int pages) {
+        if (doc_.pages.isEmpty())
+            newPage(t_.find(Band::Kind::Title));
+        while (next_ < steps_.size() && doc_.pages.size() <= pages)
+            execute(steps_[next_++]);
+        if (next_ == steps_.size() && !done_) {
+            finishPage();
+            const QString total = QString::number(doc_.pages.size());
+            for (Page& page : doc_.pages)
+                for (Item& item : page.items)
+                    item.text.replace(kTotalPages, total);
+            done_ = true;
+        }
+        return done_;
+    }
+
+    bool done() const { return done_; }
+    int finishedPages() const { return static_cast<int>(doc_.pages.size()) - (done_ ? 0 : 1); }
+    const Document& document() const { return doc_; }
+
 private:
-    // The master data band at `index` over its dataset, with the bands around it: a header before
-    // the rows and a footer after them, a group header (and footer) around each run of rows of a key.
+    // One band to place: its master row and the scope of its totals, the detail rows of the master
+    // row (an index into details_) and the detail band's row.
+    struct Step {
+        const Band* band;
+        const Dataset* master;
+        int row, first, last;
+        int details = -1;
+        int detail = -1, detailRow = -1;
+    };
+
+    void execute(const Step& step) {
+        c_.master = step.master;
+        c_.details = step.details >= 0 ? details_[step.details] : QList<Context::Detail>();
+        if (step.detail >= 0)
+            c_.details[step.detail].row = step.detailRow;
+        place(*step.band, step.row, step.first, step.last);
+    }
+
+    // The steps of the master data band at `index` over its dataset, with the bands around it: a
+    // header before the rows and a footer after them, a group header (and footer) around each run of
+    // rows of a key, the detail bands after each row.
     void list(int index) {
         const QList<Band>& bands = t_.bands;
         const Band& master = bands[index];
@@ -360,47 +389,49 @@ private:
         const Band* groupFooter = groupHeader ? around(next, Band::Kind::GroupFooter) : nullptr;
         const Band* footer = around(next + (groupFooter ? 1 : 0), Band::Kind::Footer);
         c_.master = dataset(master.dataset);
-        const int rows = c_.master->rowCount();
+        const Dataset* data = c_.master;
+        const int rows = data->rowCount();
         QString groupField;
         if (groupHeader) {
-            groupField = c_.master->fieldOf(groupHeader->key);
+            groupField = data->fieldOf(groupHeader->key);
             if (groupField.isEmpty())
                 throw base::Exception(QStringLiteral("Champ de groupe inconnu « %1 »").arg(groupHeader->key));
         }
         const QList<Links> links = linksOf(details);
         if (header)
-            place(*header, -1, 0, rows - 1);
+            steps_.push_back({header, data, -1, 0, rows - 1});
         for (int r = 0; r < rows;) {
             int end = rows - 1;
             if (groupHeader) {
                 end = r;
-                const QVariant key = c_.master->value(r, groupField);
-                while (end + 1 < rows && c_.master->value(end + 1, groupField) == key)
+                const QVariant key = data->value(r, groupField);
+                while (end + 1 < rows && data->value(end + 1, groupField) == key)
                     ++end;
-                place(*groupHeader, r, r, end);
+                steps_.push_back({groupHeader, data, r, r, end});
             }
             for (int i = r; i <= end; ++i) {
-                c_.details.clear();
-                for (const Links& link : links)
-                    c_.details.append(
-                        {link.data, -1, link.rows.value(KeyText(c_.master->value(i, link.masterField)))});
-                place(master, i, r, end);
-                for (int d = 0; d < links.size(); ++d) {
-                    Context::Detail& detail = c_.details[d];
-                    for (const int row : std::as_const(detail.rows)) {
-                        detail.row = row;
-                        place(*links[d].band, i, r, end);
-                    }
-                    detail.row = -1;
+                if (links.isEmpty()) {
+                    steps_.push_back({&master, data, i, r, end});
+                    continue;
                 }
+                QList<Context::Detail> rowDetails;
+                for (const Links& link : links)
+                    rowDetails.append(
+                        {link.data, -1, link.rows.value(KeyText(data->value(i, link.masterField)))});
+                const int set = static_cast<int>(details_.size());
+                details_.push_back(rowDetails);
+                steps_.push_back({&master, data, i, r, end, set});
+                for (int d = 0; d < links.size(); ++d)
+                    for (const int row : std::as_const(rowDetails[d].rows))
+                        steps_.push_back({links[d].band, data, i, r, end, set, d, row});
             }
-            c_.details.clear();
             if (groupFooter)
-                place(*groupFooter, end, r, end);
+                steps_.push_back({groupFooter, data, end, r, end});
             r = end + 1;
         }
         if (footer)
-            place(*footer, -1, 0, rows - 1);
+            steps_.push_back({footer, data, -1, 0, rows - 1});
+        c_.master = nullptr;
     }
 
     const Dataset* dataset(const QString& name) const {
@@ -535,9 +566,14 @@ private:
         }
     }
 
-    const Template& t_;
+    const Template t_;
+    const Sources sources_;
     Context c_;
     Document doc_;
+    std::vector<Step> steps_;
+    std::vector<QList<Context::Detail>> details_;
+    size_t next_ = 0;
+    bool done_ = false;
     const Band* header_ = nullptr;
     const Band* footer_ = nullptr;
     double limit_ = 0;
@@ -545,10 +581,31 @@ private:
     bool empty_ = true;
 };
 
-} // namespace
-
 Document Lay(const Template& t, const Sources& sources, const QString& title) {
-    return Layout(t, sources).run(title);
+    Layout layout(t, sources, title);
+    layout.run(std::numeric_limits<int>::max());
+    return layout.document();
+}
+
+Layouter::Layouter(const Template& t, const Sources& sources, const QString& title)
+    : layout_(std::make_unique<Layout>(t, sources, title)) {}
+
+Layouter::~Layouter() = default;
+
+bool Layouter::layOut(int pages) {
+    return layout_->run(pages);
+}
+
+bool Layouter::finished() const {
+    return layout_->done();
+}
+
+int Layouter::finishedPages() const {
+    return layout_->finishedPages();
+}
+
+const Document& Layouter::document() const {
+    return layout_->document();
 }
 
 QString Show(const QVariant& value, const QString& mask) {

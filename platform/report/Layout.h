@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 namespace report {
 
 // One positioned item of a laid-out page, in millimetres from the page's top left corner.
@@ -49,6 +51,34 @@ struct Document {
 // does not fit on the page starts a new one. "[TotalPages]" is filled in once every page is known. Throws
 // base::Exception for a dataset the template names and the sources do not hold.
 Document Lay(const Template& t, const Sources& sources, const QString& title = {});
+
+// The text that stands for the page total in the items of pages laid out before the last one is known.
+extern const QString kTotalPages;
+
+class Layout;
+
+// The same layout made a few pages at a time, so that the first pages show before the end of a long
+// report. The template and sources are copied; the datasets must stay open and unchanged while it
+// lays out. The page totals are filled in once the last page is laid out.
+class Layouter {
+public:
+    Layouter(const Template& t, const Sources& sources, const QString& title = {});
+    ~Layouter();
+    Layouter(const Layouter&) = delete;
+    Layouter& operator=(const Layouter&) = delete;
+
+    // Lays out until `pages` pages are finished or the report ends; true at the end. Throws
+    // base::Exception as Lay does.
+    bool layOut(int pages);
+    bool finished() const;
+    // The pages that will not change any more (every page once finished).
+    int finishedPages() const;
+    // The pages so far: the last one is being filled until the end.
+    const Document& document() const;
+
+private:
+    std::unique_ptr<Layout> layout_;
+};
 
 // A cross-tab element's table over its dataset: the caption line, one line per line value, then the
 // totals line when the element has totals. The first cell of each line is its caption; the others are

@@ -83,8 +83,11 @@ void PaintPage(QPainter& painter, const Page& page, const QSizeF& pageSize, doub
             font.setBold(item.bold);
             font.setItalic(item.italic);
             painter.setFont(font);
+            // A page shown before the last one is laid out does not know the page total yet.
             painter.drawText(r, static_cast<int>(item.align | Qt::AlignVCenter) | Qt::TextSingleLine,
-                             item.text);
+                             item.text.contains(kTotalPages)
+                                 ? QString(item.text).replace(kTotalPages, QStringLiteral("…"))
+                                 : item.text);
             if (item.border)
                 painter.drawRect(r);
             break;

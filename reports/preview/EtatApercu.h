@@ -106,7 +106,6 @@ private:
     QString fichierInitial_;
     std::unique_ptr<TdmEtatsAnc> DmEtat;
     report::Template gabarit_;
-    report::Document document_;
     QString fichierEtat_;
     QString categorie_;
     QString nomFicFR_;

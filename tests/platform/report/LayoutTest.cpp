@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +95,27 @@ TEST(LayoutTest, DetailRowsFollowTheirMasterRowWithTheirTotals) {
     EXPECT_EQ(Texts(doc.pages[0]),
               (QStringList{"Courant 2 15", "- 10", "- 5", "Livret 1 7", "- 7", "Vide 0 0",
                            "4 3"})); // the unlinked row counts only in the summary
+}
+
+// A few pages at a time: finished pages stay as they are, the page total is filled in at the end,
+// and the whole is what Lay makes.
+TEST(LayoutTest, LayouterMakesThePagesOfLayInSteps) {
+    const report::Template t = report::ParseTemplate(QString::fromUtf8(kGabarit));
+    const report::MemoryDataset comptes = Comptes(20);
+    report::Sources sources;
+    sources.datasets = {&comptes};
+    sources.variables.insert(QStringLiteral("Devise"), QStringLiteral("Euro"));
+    report::Layouter layouter(t, sources, QStringLiteral("Liste"));
+    sources = {}; // the layouter keeps its own copy
+    EXPECT_FALSE(layouter.layOut(1));
+    EXPECT_EQ(layouter.finishedPages(), 1);
+    EXPECT_EQ(Texts(layouter.document().pages[0]).last(), QStringLiteral("Page 1 / ") + report::kTotalPages);
+    EXPECT_TRUE(layouter.layOut(std::numeric_limits<int>::max()));
+    EXPECT_EQ(layouter.finishedPages(), 3);
+    const report::Document whole = Liste(20);
+    ASSERT_EQ(layouter.document().pages.size(), whole.pages.size());
+    for (int i = 0; i < whole.pages.size(); ++i)
+        EXPECT_EQ(Texts(layouter.document().pages[i]), Texts(whole.pages[i]));
 }
 
 TEST(LayoutTest, ShowFormatsByType) {
