@@ -94,9 +94,7 @@ void TdmEtatsAnc::InitVariables() {
         Variables.insert(QStringLiteral("Plage de date"), plage);
     }
     if (Page(PageCriteres::Comptes)) {
-        const QDate limite = Criteres.OperDtDeb ? *Criteres.OperDtDeb : QDate(1, 1, 1);
-        w_TotalSoldesAvantDate(&Criteres.Comptes, SoldeReelDepart, SoldeBanqueDepart, limite,
-                               SoldeDiffereDepart);
+        CalculeSoldesDepart();
         Variables.insert(QStringLiteral("Solde réel départ"),
                          w_Arrondi(NbDecimales, SoldeReelDepart * TauxDevise));
         Variables.insert(QStringLiteral("Solde banque départ"),
@@ -104,6 +102,11 @@ void TdmEtatsAnc::InitVariables() {
         Variables.insert(QStringLiteral("Solde différé départ"),
                          w_Arrondi(NbDecimales, SoldeDiffereDepart * TauxDevise));
     }
+}
+
+void TdmEtatsAnc::CalculeSoldesDepart() {
+    const QDate limite = Criteres.OperDtDeb ? *Criteres.OperDtDeb : QDate(1, 1, 1);
+    w_TotalSoldesAvantDate(&Criteres.Comptes, SoldeReelDepart, SoldeBanqueDepart, limite, SoldeDiffereDepart);
 }
 
 report::Sources TdmEtatsAnc::Sources() const {

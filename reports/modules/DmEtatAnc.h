@@ -61,6 +61,9 @@ protected:
     virtual QString TriParDefaut() const { return {}; }
     // The module's own report datasets.
     virtual QList<const report::Dataset*> JeuxEtat() const { return {}; }
+    // The real, bank and deferred balances of the selected accounts (all when none is selected)
+    // before the start date (only the initial balances without one), in the dossier currency.
+    void CalculeSoldesDepart();
 
     db::Table tDossier;
 

@@ -1,6 +1,8 @@
 #include "ModulesEtats.h"
 
 #include "DmEtatCpte.h"
+#include "DmEtatOper.h"
+#include "DmEtatOperRub.h"
 
 #include <functional>
 #include <map>
@@ -12,6 +14,10 @@ using Fabrique = std::function<std::unique_ptr<TdmEtatsAnc>()>;
 // The modules by data-access number; the other numbers come with their modules.
 const std::map<int, Fabrique>& Modules() {
     static const std::map<int, Fabrique> modules{
+        {10001, [] { return std::make_unique<TdmEtatsOper>(); }},
+        {15001, [] { return std::make_unique<TdmEtatsOperRub>(); }},
+        {16001, [] { return std::make_unique<TdmEtatsOperClasse>(); }},
+        {17001, [] { return std::make_unique<TdmEtatsOperEcheanc>(); }},
         {20001, [] { return std::make_unique<TdmEtatsCpte>(); }},
     };
     return modules;
