@@ -36,6 +36,10 @@ public:
     int NbLignes() const { return static_cast<int>(lignes_.size()); }
     const QVariantList& Ligne(int Ligne) const { return lignes_[static_cast<size_t>(Ligne)]; }
     void Ajoute(QVariantList Ligne) { lignes_.push_back(std::move(Ligne)); }
+    void PourChaque(const std::function<void(QVariantList&)>& Change) {
+        for (QVariantList& ligne : lignes_)
+            Change(ligne);
+    }
     // Keeps the rows of these numbers, in this order (a number may come more than once).
     void Ordonne(const std::vector<int>& Ordre);
 

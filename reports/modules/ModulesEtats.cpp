@@ -1,6 +1,7 @@
 #include "ModulesEtats.h"
 
 #include "DmEtatCpte.h"
+#include "DmEtatCumul.h"
 #include "DmEtatOper.h"
 #include "DmEtatOperRub.h"
 
@@ -19,6 +20,8 @@ const std::map<int, Fabrique>& Modules() {
         {16001, [] { return std::make_unique<TdmEtatsOperClasse>(); }},
         {17001, [] { return std::make_unique<TdmEtatsOperEcheanc>(); }},
         {20001, [] { return std::make_unique<TdmEtatsCpte>(); }},
+        {50001, [] { return std::make_unique<TdmEtatsCumulRub>(); }},
+        {60001, [] { return std::make_unique<TdmEtatsCumulClasse>(); }},
     };
     return modules;
 }

@@ -5,6 +5,7 @@
 #include "DmEtatAnc.h"
 #include "EtatCriteres.h"
 #include "ModulesEtats.h"
+#include "PrintQString.h"
 
 #include "db/Session.h"
 
