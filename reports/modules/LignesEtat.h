@@ -59,6 +59,9 @@ public:
     int rowCount() const override { return lignes_.NbLignes(); }
     QVariant value(int row, const QString& field) const override;
 
+protected:
+    const TLignesEtat& Lignes() const { return lignes_; }
+
 private:
     const TLignesEtat& lignes_;
 };

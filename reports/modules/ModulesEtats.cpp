@@ -2,6 +2,7 @@
 
 #include "DmEtatCpte.h"
 #include "DmEtatCumul.h"
+#include "DmEtatListes.h"
 #include "DmEtatOper.h"
 #include "DmEtatOperRub.h"
 
@@ -22,6 +23,10 @@ const std::map<int, Fabrique>& Modules() {
         {20001, [] { return std::make_unique<TdmEtatsCpte>(); }},
         {50001, [] { return std::make_unique<TdmEtatsCumulRub>(); }},
         {60001, [] { return std::make_unique<TdmEtatsCumulClasse>(); }},
+        {89001, [] { return std::make_unique<TdmEtatsListeTiers>(); }},
+        {89002, [] { return std::make_unique<TdmEtatsListeClasse>(); }},
+        {89003, [] { return std::make_unique<TdmEtatsListeRub>(); }},
+        {89004, [] { return std::make_unique<TdmEtatsListeBqe>(); }},
     };
     return modules;
 }
