@@ -1,5 +1,6 @@
 #include "Parties.h"
 
+#include "EnregistreBudget.h"
 #include "EnregistreComptes.h"
 #include "EnregistreEtats.h"
 #include "EnregistreOutils.h"
@@ -11,5 +12,6 @@ void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreSaisie(registre);
     EnregistreListes(registre);
     EnregistreEtats(registre);
+    EnregistreBudget(registre);
     EnregistreOutils(registre);
 }
