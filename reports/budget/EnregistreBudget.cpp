@@ -1,6 +1,7 @@
 #include "EnregistreBudget.h"
 
 #include "Budget.h"
+#include "DmEtatBudget.h"
 #include "Refresh.h"
 #include "Voisins.h"
 #include "budget/LibBudg.h"
@@ -21,5 +22,6 @@ void EnregistreBudget(TFenetresVoisines& registre) {
                                           {"aBudgetDetailRub", &TfBudget::DetailRubrique},
                                           {"aBudgetToutDev", &TfBudget::DerouleTout},
                                           {"aBudgetToutReduire", &TfBudget::EnrouleTout}});
+    EnregistreModulesBudget();
     DefinitAvisBudget([] { w_RafraichitBudget(nullptr); });
 }

@@ -54,7 +54,8 @@ protected:
              autoCalc ? kBudgetAuto : kBudgetManuel});
     }
 
-    // A register operation with one split per (category, direction, amount).
+    // A register operation with one split per (category, direction, amount); the dossier-currency
+    // amounts are the amounts, signed (the tests keep to the euro account for them).
     struct Ventil {
         int rub;
         const char* sens;
@@ -69,8 +70,8 @@ protected:
              code});
         int nr = 0;
         for (const Ventil& v : ventils)
-            Sql("insert into Ventil (Code, Nr, Rubrique, Sens, Mt) values (?, ?, ?, ?, ?)",
-                {code, ++nr, v.rub, QString::fromLatin1(v.sens), v.mt});
+            Sql("insert into Ventil (Code, Nr, Rubrique, Sens, Mt, Mtdvd) values (?, ?, ?, ?, ?, ?)",
+                {code, ++nr, v.rub, QString::fromLatin1(v.sens), v.mt, (*v.sens == 'D' ? -v.mt : v.mt)});
     }
 
     static std::vector<TLigneBudget> Lignes(int budget) { return TLignesBudget(budget).Lignes; }
