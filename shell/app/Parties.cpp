@@ -1,5 +1,6 @@
 #include "Parties.h"
 
+#include "EnregistreBudget.h"
 #include "EnregistreComptes.h"
 #include "EnregistreEcheancier.h"
 #include "EnregistreEtats.h"
@@ -14,6 +15,7 @@ void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreEcheancier(registre);
     EnregistreListes(registre);
     EnregistreEtats(registre);
+    EnregistreBudget(registre);
     EnregistreOutils(registre);
     EnregistreSauvegarde(registre);
 }
