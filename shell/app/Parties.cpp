@@ -2,6 +2,7 @@
 
 #include "EnregistreComptes.h"
 #include "EnregistreEtats.h"
+#include "EnregistreMaint.h"
 #include "EnregistreOutils.h"
 #include "Listes.h"
 #include "Saisie.h"
@@ -12,4 +13,5 @@ void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreListes(registre);
     EnregistreEtats(registre);
     EnregistreOutils(registre);
+    EnregistreMaint(registre);
 }
