@@ -4,6 +4,8 @@
 #include "SignaleErreurs.h"
 #include "data/DBModel.h"
 #include "data/TablePasswords.h"
+#include "db/Database.h"
+#include "db/FileRebuild.h"
 #include "db/Session.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
@@ -13,11 +15,37 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+
+namespace {
+
+// Removes the master password of every database file of the folder, or gives it back; a file that
+// another program holds is left as it is (the repairer reports its tables busy).
+void ChangeProtection(const QString& rep, bool proteger) {
+    db::Session& session = db::Session::instance();
+    QMap<QString, QString> tableDuFichier;
+    db::Database& base = session.DatabaseFor(rep);
+    for (const QString& table : base.TableNames())
+        if (const QString fichier = base.TableFile(table); !tableDuFichier.contains(fichier))
+            tableDuFichier.insert(fichier, table);
+    session.CloseDatabase(rep);
+    for (auto it = tableDuFichier.cbegin(); it != tableDuFichier.cend(); ++it) {
+        if (db::FileInUse(it.key()))
+            continue;
+        if (proteger)
+            ProtegeTable(QDir(rep).filePath(it.value()), MotPasseTables1());
+        else
+            DeprotegeTable(QDir(rep).filePath(it.value()));
+        session.CloseDatabase(rep);
+    }
+}
+
+} // namespace
 
 TfSavReconstruire::TfSavReconstruire(QWidget* parent)
     : TfSavTraitement(
@@ -82,13 +110,11 @@ void TfSavReconstruire::execute() {
         const SablierActif sablier;
         AjouteLigne(QStringLiteral("Traitement en cours, veuillez patienter..."));
         AjouteLigne(QString());
-        DeprotegeTables(RepDossier);
-        session.CloseDatabase(RepDossier);
+        ChangeProtection(RepDossier, false);
         PdxRepair.CheckRepairDB(cbForcerReconst->isChecked());
         AjouteLigne(QStringLiteral("Contrôle du dossier en cours..."));
         AjouteLigne(QString());
-        ProtegeTables(RepDossier, MotPasseTables1());
-        session.CloseDatabase(RepDossier);
+        ChangeProtection(RepDossier, true);
     }
 
     AjouteLigne(QStringLiteral("Compte rendu du traitement"));

@@ -18,7 +18,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "PrintQString.h"
 
@@ -65,9 +69,8 @@ protected:
         return fenetre.bFermer->isEnabled();
     }
 
-    TfSavIntegrite* Integrite() {
-        auto* fenetre = new TfSavIntegrite;
-        fenetre->setAttribute(Qt::WA_DeleteOnClose);
+    std::unique_ptr<TfSavIntegrite> Integrite() {
+        auto fenetre = std::make_unique<TfSavIntegrite>();
         fenetre->LibDossier = QStringLiteral("Jean Dupont");
         fenetre->RepDossier = dossier_.Rep();
         fenetre->show();
@@ -89,7 +92,7 @@ TEST_F(Maintenance, IntegrityCheckRepairsCountersBehindAndOnlyReportsTheOthers) 
         ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
     }
 
-    TfSavIntegrite* fenetre = Integrite();
+    const auto fenetre = Integrite();
     fenetre->bDemarrer->click();
     EXPECT_FALSE(fenetre->close()) << "closing is refused while the run goes on";
     fenetre->reject();
@@ -119,7 +122,7 @@ TEST_F(Maintenance, IntegrityCheckRepairsCountersBehindAndOnlyReportsTheOthers) 
 
 TEST_F(Maintenance, IntegrityCheckOfASoundDossierFindsNoError) {
     CompteursJustes();
-    TfSavIntegrite* fenetre = Integrite();
+    const auto fenetre = Integrite();
     fenetre->bDemarrer->click();
     ASSERT_TRUE(AttendFin(*fenetre));
     const QStringList lignes = fenetre->Lignes();
@@ -238,6 +241,19 @@ TEST_F(Reparation, ForcedRunOverSoundTablesEndsProtectedWithNothingLeftUnrepaire
     EXPECT_TRUE(dossier_.Base().IsProtected(QStringLiteral("Ecri")));
     EXPECT_TRUE(dossier_.Base().IsProtected(QStringLiteral("Dossier")));
     db::Session::instance().AddPassword(MotPasseTables2());
+}
+
+TEST_F(Reparation, TablesOfAFileHeldElsewhereAreReportedBusyAndNotCountedDamaged) {
+    sqlite3* autre = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dossier_.Rep() + "/Tables.db").constData(), &autre), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(autre, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QStringList lignes = Repare(false);
+    sqlite3_close(autre);
+    for (const QString& attendue : {QStringLiteral("Ne peut vérifier la table ECRI. La table est occupée."),
+                                    QStringLiteral("La table DOSSIER ne comporte pas erreur."),
+                                    QStringLiteral("Tables endommagées     :    0"),
+                                    QStringLiteral("Le traitement s'est correctement déroulé.")})
+        EXPECT_TRUE(lignes.contains(attendue)) << attendue.toStdString();
 }
 
 } // namespace
