@@ -4,6 +4,7 @@
 #include "EnregistreComptes.h"
 #include "EnregistreEcheancier.h"
 #include "EnregistreEtats.h"
+#include "EnregistreMaint.h"
 #include "EnregistreOutils.h"
 #include "EnregistreSauvegarde.h"
 #include "Listes.h"
@@ -18,4 +19,5 @@ void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreBudget(registre);
     EnregistreOutils(registre);
     EnregistreSauvegarde(registre);
+    EnregistreMaint(registre);
 }
