@@ -3,6 +3,7 @@
 #include "EchSupprSai.h"
 #include "EcriPlan.h"
 #include "LdgrRes.h"
+#include "LigneInfo.h"
 #include "ListeModel.h"
 #include "SaisieEch.h"
 #include "SignaleErreurs.h"
@@ -190,7 +191,7 @@ TfEcheancier::TfEcheancier(QMdiArea* Zone) : TfAncMDI(Zone) {
     Calendar1->setGridVisible(true);
     colonne->addWidget(Calendar1);
     colonne->addStretch();
-    connect(Calendar1, &QCalendarWidget::clicked, this,
+    connect(Calendar1, &QCalendarWidget::selectionChanged, this,
             [this] { SignaleErreurs(this, [this] { Calendar1Change(); }); });
     connect(bbMoisPrec, &QToolButton::clicked, this,
             [this] { SignaleErreurs(this, [this] { DeplaceMois(-1); }); });
@@ -204,19 +205,9 @@ TfEcheancier::TfEcheancier(QMdiArea* Zone) : TfAncMDI(Zone) {
     pInfos1->setObjectName(QStringLiteral("pInfos1"));
     auto* grille1 = new QGridLayout(pInfos1);
     grille1->setContentsMargins(0, 0, 0, 0);
-    auto info = [this, grille1](QLabel*& valeur, const char* nom, const QString& texte, int ligne) {
-        valeur = new QLabel(pInfos1);
-        valeur->setObjectName(QLatin1String(nom));
-        auto* etiquette = new QLabel(texte, pInfos1);
-        etiquette->setBuddy(valeur);
-        valeur->setAccessibleName(texte);
-        grille1->addWidget(etiquette, ligne, 0);
-        grille1->addWidget(valeur, ligne, 1);
-    };
-    info(lProchEch, "lProchEch", QStringLiteral("Echéance suivante:"), 0);
-    info(lDtFin, "lDtFin", QStringLiteral("Jusqu'au:"), 1);
-    info(lNbEch, "lNbEch", QStringLiteral("Nombre d'échéances restantes:"), 2);
-    grille1->setColumnStretch(1, 1);
+    lProchEch = LigneInfo(*grille1, pInfos1, "lProchEch", QStringLiteral("Echéance suivante:"), 0);
+    lDtFin = LigneInfo(*grille1, pInfos1, "lDtFin", QStringLiteral("Jusqu'au:"), 1);
+    lNbEch = LigneInfo(*grille1, pInfos1, "lNbEch", QStringLiteral("Nombre d'échéances restantes:"), 2);
     auto* texte3 =
         new QLabel(QStringLiteral("Dès qu'il arrivera à échéance, ce\npaiement sera automatiquement\nsaisi "
                                   "dans le livre de comptes."),
