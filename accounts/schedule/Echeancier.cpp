@@ -58,6 +58,7 @@ namespace {
 
 constexpr int kLargeurInitiale = 980;
 constexpr int kHauteurInitiale = 480;
+constexpr int kLargeurDetail = 250;
 constexpr int kImageEchue = 29;
 constexpr int kImageSaisie = 30;
 constexpr int kImageEcheancier = 22;
@@ -223,6 +224,8 @@ TfEcheancier::TfEcheancier(QMdiArea* Zone) : TfAncMDI(Zone) {
     infos->addWidget(pInfos2);
     infos->addStretch();
     separation->setStretchFactor(0, 1);
+    separation->setStretchFactor(1, 0);
+    separation->setSizes({kLargeurInitiale - kLargeurDetail, kLargeurDetail});
     layout()->addWidget(separation);
 
     SousFenetre()->resize(kLargeurInitiale, kHauteurInitiale);

@@ -100,6 +100,8 @@ void TfSaisieEch::EcheanceSuivante() {
     const int code = PremiereEcheanceApres(derniere_);
     if (code == 0) {
         plan_->Echeanc = 0;
+        for (QLabel* l : {lLibEch, lLibPeriod, lProchEch})
+            l->clear();
         MsgInformation(this, QStringLiteral("Il n'y a plus d'opérations bancaires planifiées à saisir"));
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;
