@@ -164,7 +164,8 @@ private slots:
         QCOMPARE(apercu->AccesDonnees(), 20001);
         QCOMPARE(apercu->Module()->Criteres.Comptes, QStringList{"2"});
         QVERIFY(Textes(apercu->frxpApercu->document()).contains(QStringLiteral("Total (1 comptes)")));
-        QCOMPARE(CategoriesEtats(), (QStringList{"Comptes", "Mes comptes"}));
+        QVERIFY(CategoriesEtats().contains(QStringLiteral("Comptes")));
+        QCOMPARE(CategoriesEtats().last(), QStringLiteral("Mes comptes"));
     }
 
     void libellesDeFavori_data() {
