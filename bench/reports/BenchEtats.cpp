@@ -1,10 +1,14 @@
 // Report modules on generated dossiers of 10 000 and 100 000 operations: the category totals by
 // month over ten years and the operation list by category, each from its definition to its filled
-// datasets, beside the bare SQLite query that gives the same sums or rows.
+// datasets, beside the bare SQLite query that gives the same sums or rows. With --apercu FILE the
+// standard report of that definition file is shown in the preview on the smaller dossier for a few
+// seconds instead (for a screenshot).
 
 #include "DmEtatAnc.h"
 #include "DossierGenerator.h"
+#include "EtatApercu.h"
 #include "EtatCriteres.h"
+#include "LdgrRes.h"
 #include "ModulesEtats.h"
 #include "support/BenchReport.h"
 
@@ -18,8 +22,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -130,9 +138,28 @@ BENCHMARK(OperationsParRubrique)->Arg(10000)->Arg(100000)->UseManualTime()->Unit
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool apercu = argc > 2 && QByteArray(argv[1]) == "--apercu";
+    if (!apercu)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LEDGORA_DATA", LEDGORA_DATA_DIR);
     QApplication application(argc, argv);
+    if (apercu) {
+        new TdmLdgrRes(&application);
+        Dossier d(10000);
+        QMainWindow principale;
+        auto* zone = new QMdiArea;
+        principale.setCentralWidget(zone);
+        principale.resize(1200, 950);
+        principale.show();
+        DefinitFenetrePrincipale(&principale);
+        auto* fenetre = new TfEtatApercu(zone, QString::fromLocal8Bit(argv[2]));
+        fenetre->SousFenetre()->showMaximized();
+        QTimer::singleShot(6000, &application, &QApplication::quit);
+        const int retour = application.exec();
+        delete zone;
+        DefinitFenetrePrincipale(nullptr);
+        return retour;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     bench::PrintGrowth();
