@@ -31,13 +31,26 @@ const std::map<int, Fabrique>& Modules() {
     return modules;
 }
 
+std::map<int, Fabrique>& ModulesEnregistres() {
+    static std::map<int, Fabrique> modules;
+    return modules;
+}
+
 } // namespace
 
+void EnregistreModuleEtat(int AccesDonnees, Fabrique fabrique) {
+    ModulesEnregistres()[AccesDonnees] = std::move(fabrique);
+}
+
 std::unique_ptr<TdmEtatsAnc> CreeModuleEtat(int AccesDonnees, const QString& FichierDefinition) {
-    const auto it = Modules().find(AccesDonnees);
-    if (it == Modules().end())
+    const Fabrique* fabrique = nullptr;
+    for (const std::map<int, Fabrique>* modules :
+         {&Modules(), static_cast<const std::map<int, Fabrique>*>(&ModulesEnregistres())})
+        if (const auto it = modules->find(AccesDonnees); !fabrique && it != modules->end())
+            fabrique = &it->second;
+    if (!fabrique)
         return nullptr;
-    std::unique_ptr<TdmEtatsAnc> module = it->second();
+    std::unique_ptr<TdmEtatsAnc> module = (*fabrique)();
     module->Init(FichierDefinition);
     return module;
 }
