@@ -1,10 +1,10 @@
 // Makes a dossier from the shared generator (10 000 operations over 60 categories) and makes it the
 // dossier the program opens at start-up, for looking at the budget window and reports:
 //   HOME=/tmp/essai budget_dossier_essai && HOME=/tmp/essai build/bin/ledgora
+#include "DossierEssai.h"
 #include "DossierGenerator.h"
 #include "db/Database.h"
 #include "db/Session.h"
-#include "dossier/CreeDossier.h"
 #include "dossier/DmDossier.h"
 #include "services/Globals.h"
 
@@ -18,12 +18,7 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const QString racine = QDir::home().filePath(QStringLiteral("Ledgora"));
-    QDir().mkpath(racine);
-    w_EcritRepDossiers(racine);
-    DefinitRepDossiers(racine);
-    const QString rep = w_CreeDossier(QStringLiteral("Budget"), QStringLiteral("Essai"), {}, {}, {}, {}, {},
-                                      {}, {}, QStringLiteral("EUR"), {}, {});
+    const QString rep = CreeDossierEssai(QStringLiteral("Budget"), QStringLiteral("Essai"));
     if (rep.isEmpty())
         return 1;
     // The generated tables replace the new dossier's; its record stays.
