@@ -461,7 +461,7 @@ private:
                                              .arg(Native(chemin), defauts.join(u' ')));
             }
             Synchronise(copie, O_RDONLY);
-            Renomme(chemin, NomFichierEndommage(chemin));
+            Renomme(chemin, NomFichierConserve(chemin));
         } catch (...) {
             QFile::remove(copie);
             throw;
@@ -480,10 +480,10 @@ private:
 
 } // namespace
 
-QString NomFichierEndommage(const QString& path) {
-    QString nom = path + QStringLiteral(".endommage");
+QString NomFichierConserve(const QString& path) {
+    QString nom = path + QStringLiteral(".avant-reparation");
     for (int n = 2; QFileInfo::exists(nom); ++n)
-        nom = path + QStringLiteral(".endommage%1").arg(n);
+        nom = path + QStringLiteral(".avant-reparation%1").arg(n);
     return nom;
 }
 

@@ -72,7 +72,7 @@ TEST_F(Reparation, DamagedTableIsRebuiltWithItsReadableRowsAndTheDamagedFileIsKe
     EXPECT_EQ(journal_.De("ECRI"), QStringList({"avant ECRI", "statut ECRI 1 2", "réparée ECRI 0"}));
     EXPECT_EQ(journal_.De("TIERS"), QStringList({"avant TIERS", "statut TIERS 0 0"}));
     EXPECT_EQ(journal_.De("DOSSIER"), QStringList({"avant DOSSIER", "statut DOSSIER 0 0"}));
-    EXPECT_TRUE(QFileInfo::exists(Tables() + ".endommage"));
+    EXPECT_TRUE(QFileInfo::exists(Tables() + ".avant-reparation"));
 
     EXPECT_EQ(DefautsTables(dossier_.Rep()), QStringList());
     db::sql::Statement lignes(dossier_.Base().Handle(),
@@ -112,7 +112,7 @@ TEST_F(Reparation, FileHeldByAnotherConnectionIsReportedBusyAndLeftAlone) {
     EXPECT_EQ(journal_.De("ECRI"), QStringList({"avant ECRI", "statut ECRI 2 1"}));
     EXPECT_EQ(journal_.De("DOSSIER"), QStringList({"avant DOSSIER", "statut DOSSIER 0 0"}));
     EXPECT_TRUE(journal_.lignes.filter("réparée").isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(Tables() + ".endommage"));
+    EXPECT_FALSE(QFileInfo::exists(Tables() + ".avant-reparation"));
 }
 
 } // namespace
