@@ -461,7 +461,11 @@ private:
                                              .arg(Native(chemin), defauts.join(u' ')));
             }
             Synchronise(copie, O_RDONLY);
-            Renomme(chemin, NomFichierConserve(chemin));
+            // The original takes its second name first, so that the dossier is never without the
+            // file; without hard links it is renamed.
+            const QString conserve = NomFichierConserve(chemin);
+            if (::link(QFile::encodeName(chemin).constData(), QFile::encodeName(conserve).constData()) != 0)
+                Renomme(chemin, conserve);
         } catch (...) {
             QFile::remove(copie);
             throw;
