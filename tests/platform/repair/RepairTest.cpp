@@ -115,4 +115,22 @@ TEST_F(Reparation, FileHeldByAnotherConnectionIsReportedBusyAndLeftAlone) {
     EXPECT_FALSE(QFileInfo::exists(Tables() + ".avant-reparation"));
 }
 
+TEST_F(Reparation, FileThatIsNoLongerADatabaseIsRebuiltFreshFromTheLayout) {
+    const QString dossier = QDir(dossier_.Rep()).filePath(QStringLiteral("Dossier.db"));
+    {
+        QFile fichier(dossier);
+        ASSERT_TRUE(fichier.open(QIODevice::ReadWrite));
+        fichier.write(QByteArray(100, 'x')); // the header
+    }
+    reparateur_.CheckRepairDB(false);
+
+    EXPECT_EQ(journal_.De("Dossier"),
+              QStringList({"avant Dossier", "statut Dossier 1 2", "réparée Dossier 0"}));
+    EXPECT_TRUE(QFileInfo::exists(dossier + ".avant-reparation"));
+    EXPECT_TRUE(dossier_.Base().TableExists(QStringLiteral("Dossier")));
+    db::sql::Statement compte(dossier_.Base().Handle(), QStringLiteral("select count(*) from Ecri"));
+    ASSERT_TRUE(compte.Step());
+    EXPECT_EQ(compte.Int64(0), kLignes) << "the other file is left as it was";
+}
+
 } // namespace
