@@ -177,24 +177,23 @@ void TfAncExportCpte::bOKClick() {
     bOK->setFocus();
     if (!validateFocusedField())
         return;
-    const auto refuse = [this](QWidget* champ, const QString& message) {
-        MsgErreur(this, message);
-        champ->setFocus();
-    };
-    if (cbCpte->currentText().trimmed().isEmpty() || CodeCpte == 0)
-        return refuse(cbCpte, QStringLiteral("Sélectionner le compte dont il faut exporter les opérations "
-                                             "bancaires"));
+    cbCpteExit();
+    if (CodeCpte == 0)
+        return RefuseChamp(this, cbCpte,
+                           QStringLiteral("Sélectionner le compte dont il faut exporter les opérations "
+                                          "bancaires"));
     if (eNomfic->text().trimmed().isEmpty())
-        return refuse(eNomfic,
-                      QStringLiteral("Le nom du fichier d'exportation n'est pas indiqué ou est incorrect"));
+        return RefuseChamp(
+            this, eNomfic,
+            QStringLiteral("Le nom du fichier d'exportation n'est pas indiqué ou est incorrect"));
     const QDate deb = sdeDateDeb->text().trimmed().isEmpty() ? QDate() : sdeDateDeb->GetDateTime();
     const QDate fin = sdeDateFin->text().trimmed().isEmpty() ? QDate() : sdeDateFin->GetDateTime();
     if (deb.isValid() && fin.isValid() && fin < deb)
-        return refuse(sdeDateDeb,
-                      QStringLiteral("La date de fin de période doit être postérieure à la date de "
-                                     "début de période"));
+        return RefuseChamp(this, sdeDateDeb,
+                           QStringLiteral("La date de fin de période doit être postérieure à la date de "
+                                          "début de période"));
     if (cbSeparDec->currentText().isEmpty())
-        return refuse(cbSeparDec, QStringLiteral("Le séparateur décimal n'est pas indiqué"));
+        return RefuseChamp(this, cbSeparDec, QStringLiteral("Le séparateur décimal n'est pas indiqué"));
     if (!VerifieOptions())
         return;
     DateDeb = deb.isValid() ? std::optional(deb) : std::nullopt;

@@ -75,6 +75,11 @@ QString ResoutComboDevise(QComboBox* Combo) {
     return {};
 }
 
+void RefuseChamp(QWidget* Proprietaire, QWidget* Champ, const QString& Message, const QVariantList& Args) {
+    MsgErreurFmt(Proprietaire, Message, Args);
+    Champ->setFocus();
+}
+
 QString LibCompte(int Code) {
     CreeDmCompte();
     return Code > 0 && w_RechCpteCode(Code) ? dmCompte->tCpte.Lib->AsString() : QString();
@@ -103,16 +108,15 @@ void ChoisitFichierOuvert(QWidget* Parent, QLineEdit* Champ, const QString& Titr
 bool VerifieFichierImport(QWidget* Proprietaire, QLineEdit* Champ) {
     const QString nom = Champ->text().trimmed();
     if (nom.isEmpty())
-        MsgErreur(Proprietaire,
-                  QStringLiteral("Le nom du fichier à importer n'est pas indiqué ou est incorrect"));
+        RefuseChamp(Proprietaire, Champ,
+                    QStringLiteral("Le nom du fichier à importer n'est pas indiqué ou est incorrect"));
     else if (!QFileInfo(nom).isFile())
-        MsgErreurFmt(Proprietaire,
-                     QStringLiteral("Le fichier '%s' n'existe pas. Vérifiez le répertoire et le nom du "
-                                    "fichier."),
-                     {nom});
+        RefuseChamp(
+            Proprietaire, Champ,
+            QStringLiteral("Le fichier '%s' n'existe pas. Vérifiez le répertoire et le nom du fichier."),
+            {nom});
     else
         return true;
-    Champ->setFocus();
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <optional>
 
@@ -26,6 +27,10 @@ int ResoutComboCompte(QComboBox* Combo, int Mode);
 // The exit of a currency combo: the abbreviation or label of a currency shows its label; any other
 // text empties the combo. Gives the currency code, empty when none.
 QString ResoutComboDevise(QComboBox* Combo);
+
+// The refusal of a field at OK: the error box (Message formatted with Args), then the focus on it.
+void RefuseChamp(QWidget* Proprietaire, QWidget* Champ, const QString& Message,
+                 const QVariantList& Args = {});
 
 // The label of the account, empty when it does not exist.
 QString LibCompte(int Code);

@@ -153,27 +153,27 @@ void TfImportCpteQIF::bOKClick() {
     bOK->setFocus();
     if (!validateFocusedField())
         return;
-    const auto refuse = [this](QWidget* champ, const QString& message) {
-        MsgErreur(this, message);
-        champ->setFocus();
-    };
-    if (cbCpte->currentText().trimmed().isEmpty() || CodeCpte == 0)
-        return refuse(cbCpte, QStringLiteral("Sélectionner le compte dans lequel il faut importer les "
-                                             "opérations bancaires"));
+    CodeCpte = ResoutComboCompte(cbCpte, 1);
+    if (CodeCpte == 0)
+        return RefuseChamp(this, cbCpte,
+                           QStringLiteral("Sélectionner le compte dans lequel il faut importer les "
+                                          "opérations bancaires"));
     if (cbDvse->currentText().trimmed().isEmpty())
-        return refuse(cbDvse, QStringLiteral("Sélectionner la devise à utiliser pour importer les opérations "
-                                             "bancaires"));
+        return RefuseChamp(this, cbDvse,
+                           QStringLiteral("Sélectionner la devise à utiliser pour importer les opérations "
+                                          "bancaires"));
     if (eNomfic->text().trimmed().isEmpty())
-        return refuse(eNomfic,
-                      QStringLiteral("Le nom du fichier à importer n'est pas indiqué ou est incorrect"));
+        return RefuseChamp(this, eNomfic,
+                           QStringLiteral("Le nom du fichier à importer n'est pas indiqué ou est incorrect"));
     if (cbSeparDec->currentText() == cbSeparMilliers->currentText())
-        return refuse(cbSeparDec,
-                      QStringLiteral("Le séparateur décimal et le séparateur des milliers doivent "
-                                     "être différents"));
+        return RefuseChamp(this, cbSeparDec,
+                           QStringLiteral("Le séparateur décimal et le séparateur des milliers doivent "
+                                          "être différents"));
     CodeDevise = ResoutComboDevise(cbDvse);
     if (CodeDevise.isEmpty())
-        return refuse(cbDvse, QStringLiteral("Sélectionner la devise à utiliser pour importer les opérations "
-                                             "bancaires"));
+        return RefuseChamp(this, cbDvse,
+                           QStringLiteral("Sélectionner la devise à utiliser pour importer les opérations "
+                                          "bancaires"));
     if (!VerifieFichierImport(this, eNomfic))
         return;
     Importe(QStringLiteral("Confirmez-vous l'importation du fichier '%s' dans le compte '%s' ?"),
@@ -270,29 +270,30 @@ void TfImportCpteOFX::bOKClick() {
     bOK->setFocus();
     if (!validateFocusedField())
         return;
-    const auto refuse = [this](QWidget* champ, const QString& message, const QVariantList& args = {}) {
-        MsgErreurFmt(this, message, args);
-        champ->setFocus();
-    };
     if (!VerifieFichierImport(this, eNomfic))
         return;
     if (cbCpteSrce->currentIndex() < 0)
-        return refuse(cbCpteSrce, QStringLiteral("Sélectionner le compte du fichier OFX pour lequel il faut "
-                                                 "importer les opérations bancaires"));
-    if (cbCpteDest->currentText().trimmed().isEmpty() || CodeCpte == 0)
-        return refuse(cbCpteDest, QStringLiteral("Sélectionner le compte dans lequel il faut importer les "
-                                                 "opérations bancaires"));
+        return RefuseChamp(this, cbCpteSrce,
+                           QStringLiteral("Sélectionner le compte du fichier OFX pour lequel il faut "
+                                          "importer les opérations bancaires"));
+    CodeCpte = ResoutComboCompte(cbCpteDest, 1);
+    if (CodeCpte == 0)
+        return RefuseChamp(this, cbCpteDest,
+                           QStringLiteral("Sélectionner le compte dans lequel il faut importer les "
+                                          "opérations bancaires"));
     const ofx::TOFXAccount& source = ofxrImport.GetAccountByIndex(cbCpteSrce->currentIndex());
     if (source.GetTransactionCount() == 0)
-        return refuse(eNomfic, QStringLiteral("Il n'y a aucune opération bancaire à importer à partir du "
-                                              "compte sélectionné du fichier OFX"));
+        return RefuseChamp(this, eNomfic,
+                           QStringLiteral("Il n'y a aucune opération bancaire à importer à partir du "
+                                          "compte sélectionné du fichier OFX"));
     const std::optional<QString> inconnue = DeviseInconnueOFX(source);
     if (inconnue)
-        return refuse(eNomfic,
-                      QStringLiteral("Une ou plusieurs opérations bancaires à importer utilisent le code "
-                                     "devise '%s' qui n'est pas défini dans le dossier. Veuillez créer ce "
-                                     "code devise dans la liste des devises du dossier avant de continuer."),
-                      {*inconnue});
+        return RefuseChamp(
+            this, eNomfic,
+            QStringLiteral("Une ou plusieurs opérations bancaires à importer utilisent le code "
+                           "devise '%s' qui n'est pas défini dans le dossier. Veuillez créer ce "
+                           "code devise dans la liste des devises du dossier avant de continuer."),
+            {*inconnue});
     Importe(
         QStringLiteral("Confirmez-vous l'importation du compte '%s' du fichier '%s' dans le compte '%s' ?"),
         {SourceCompteOFX(source), eNomfic->text().trimmed(), cbCpteDest->currentText()});

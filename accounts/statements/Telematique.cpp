@@ -159,7 +159,10 @@ TfTelematique::TfTelematique(QMdiArea* Zone) : TfAncMDI(Zone) {
         tbpmTelematique->popup(sdbgImpoper->viewport()->mapToGlobal(ou));
     });
     addExitCheck(cbCpte, [this] { cbCpteExit(); });
-    connect(cbCpte, &QComboBox::activated, this, [this] { SignaleErreurs(this, [this] { cbCpteExit(); }); });
+    // Choosing an account in the list, or Enter after typing one, shows it at once.
+    const auto montreCompte = [this] { SignaleErreurs(this, [this] { cbCpteExit(); }); };
+    connect(cbCpte, &QComboBox::activated, this, montreCompte);
+    connect(cbCpte->lineEdit(), &QLineEdit::returnPressed, this, montreCompte);
     resize(820, 440);
     show();
 }
@@ -549,27 +552,25 @@ void TfTelematiqueImport::ListeCpteOFX() {
 
 bool TfTelematiqueImport::verifieOFX() {
     if (cbCpteSrce->currentIndex() < 0) {
-        MsgErreur(this,
-                  QStringLiteral("Sélectionner le compte du fichier OFX pour lequel il faut importer les "
-                                 "opérations bancaires"));
-        cbCpteSrce->setFocus();
+        RefuseChamp(this, cbCpteSrce,
+                    QStringLiteral("Sélectionner le compte du fichier OFX pour lequel il faut importer les "
+                                   "opérations bancaires"));
         return false;
     }
     const ofx::TOFXAccount& source = ofxrImport.GetAccountByIndex(cbCpteSrce->currentIndex());
     if (source.GetTransactionCount() == 0) {
-        MsgErreur(this, QStringLiteral("Il n'y a aucune opération bancaire à importer à partir du compte "
-                                       "sélectionné du fichier OFX"));
-        eNomfic->setFocus();
+        RefuseChamp(this, eNomfic,
+                    QStringLiteral("Il n'y a aucune opération bancaire à importer à partir du compte "
+                                   "sélectionné du fichier OFX"));
         return false;
     }
     if (const std::optional<QString> inconnue = DeviseInconnueOFX(source)) {
-        MsgErreurFmt(
-            this,
+        RefuseChamp(
+            this, eNomfic,
             QStringLiteral("Une ou plusieurs opérations bancaires à importer utilisent le code devise "
                            "'%s' qui n'est pas défini dans le dossier. Veuillez créer ce code devise "
                            "dans la liste des devises du dossier avant de continuer."),
             {*inconnue});
-        eNomfic->setFocus();
         return false;
     }
     if (MsgQuestionFmt(this,
@@ -590,15 +591,15 @@ bool TfTelematiqueImport::verifieOFX() {
 
 bool TfTelematiqueImport::verifieQIF() {
     if (cbDvse->currentText().trimmed().isEmpty()) {
-        MsgErreur(this,
-                  QStringLiteral("Sélectionner la devise à utiliser pour importer les opérations bancaires"));
-        cbDvse->setFocus();
+        RefuseChamp(
+            this, cbDvse,
+            QStringLiteral("Sélectionner la devise à utiliser pour importer les opérations bancaires"));
         return false;
     }
     if (cbSeparDec->currentText() == cbSeparMilliers->currentText()) {
-        MsgErreur(this, QStringLiteral("Le séparateur décimal et le séparateur des milliers doivent être "
-                                       "différents"));
-        cbSeparDec->setFocus();
+        RefuseChamp(this, cbSeparDec,
+                    QStringLiteral("Le séparateur décimal et le séparateur des milliers doivent être "
+                                   "différents"));
         return false;
     }
     const QString texte = cbDvse->currentText().trimmed();

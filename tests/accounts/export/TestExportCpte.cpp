@@ -1,5 +1,6 @@
 #include "CadreMdi.h"
 #include "Lignes.h"
+#include "OperationEssai.h"
 
 #include "ExportCpte.h"
 #include "LibImpor.h"
@@ -21,24 +22,6 @@
 namespace {
 
 const QDate kAujourdhui{2024, 5, 15};
-
-void Operation(int cpte, const QDate& dt, const QString& sens, double mt, const QString& tiers,
-               const QString& paimnt, const QString& nature, std::optional<QDate> dtpoint = {}) {
-    TEcriOper oper(0);
-    oper.SetCode(0);
-    oper.Dt = dt;
-    oper.Cpte = cpte;
-    oper.Sens = sens;
-    oper.MtDevise = mt;
-    oper.Devise = QStringLiteral("EUR");
-    oper.Etat = QStringLiteral("E");
-    oper.Type = QStringLiteral("N");
-    oper.Tiers = tiers;
-    oper.Paimnt = paimnt;
-    oper.Nature = nature;
-    oper.Dtpoint = dtpoint;
-    oper.Enregistre();
-}
 
 QByteArray Contenu(const QString& chemin) {
     QFile f(chemin);
@@ -77,10 +60,10 @@ private slots:
         CompteEssai(1, QStringLiteral("Courant"));
         CompteEssai(2, QStringLiteral("Livret"));
         CompteEssai(3, QStringLiteral("Vide"));
-        Operation(1, QDate(2024, 5, 2), QStringLiteral("D"), 12.5, QStringLiteral("Boulangerie"),
-                  QStringLiteral("CB"), QStringLiteral("Pain\r\net viennoiseries"), QDate(2024, 5, 10));
-        Operation(1, QDate(2024, 5, 3), QStringLiteral("C"), 1200, QStringLiteral("<Martin & fils>"),
-                  QString(), QStringLiteral("Salaire"));
+        OperationEssai(1, QDate(2024, 5, 2), QStringLiteral("D"), 12.5, QStringLiteral("Boulangerie"),
+                       QStringLiteral("CB"), QStringLiteral("Pain\r\net viennoiseries"), QDate(2024, 5, 10));
+        OperationEssai(1, QDate(2024, 5, 3), QStringLiteral("C"), 1200, QStringLiteral("<Martin & fils>"),
+                       QString(), QStringLiteral("Salaire"));
         QVERIFY(rep_.isValid());
     }
 

@@ -1,5 +1,6 @@
 #include "CadreMdi.h"
 #include "Lignes.h"
+#include "OperationEssai.h"
 
 #include "ImportCpte.h"
 #include "LibImpor.h"
@@ -80,20 +81,6 @@ QStringList Operations(int cpte) {
 
 int Lignes() {
     return Colonne(QStringLiteral("select count(*) from Impoper")).value(0).toInt();
-}
-
-void Operation(int cpte, const QDate& dt, const QString& sens, double mt, const QString& tiers) {
-    TEcriOper oper(0);
-    oper.SetCode(0);
-    oper.Dt = dt;
-    oper.Cpte = cpte;
-    oper.Sens = sens;
-    oper.MtDevise = mt;
-    oper.Devise = QStringLiteral("EUR");
-    oper.Etat = QStringLiteral("E");
-    oper.Type = QStringLiteral("N");
-    oper.Tiers = tiers;
-    oper.Enregistre();
 }
 
 // Answers the next modal dialog with Accepted once it shows.
@@ -199,7 +186,7 @@ private slots:
     // Online banking: a staged file is matched at the account's change, marked, and validated: the
     // matched operation reconciled, the other created; a locked account is refused at validation.
     void banqueEnLigne() {
-        Operation(1, QDate(2024, 5, 6), QStringLiteral("D"), 12.5, QStringLiteral("Pain"));
+        OperationEssai(1, QDate(2024, 5, 6), QStringLiteral("D"), 12.5, QStringLiteral("Pain"));
         auto* fenetre = new TfTelematique(cadre_->zone);
         fenetre->ChangeCpte(1);
         QVERIFY(!Action("aTelematiqueValiderRappr")->isEnabled());
