@@ -1,5 +1,6 @@
 #include "CadreMdi.h"
 
+#include "EtatEnregFavori.h"
 #include "EtatProp.h"
 #include "GestEtat.h"
 #include "dossier/DmDossier.h"
@@ -32,6 +33,15 @@ QByteArray Definition(const char* categorie, const char* gabarit, int icone = 0)
     return QByteArrayLiteral("[Specifications]\r\nCategorie=") + categorie +
            QByteArrayLiteral("\r\nIconeCategorie=") + QByteArray::number(icone) +
            QByteArrayLiteral("\r\nNomFicFR=") + gabarit + QByteArrayLiteral("\r\nAccesDonnees=20001\r\n");
+}
+
+// The categories of the standard reports and of the dossier's, as the list sorts them, without some.
+QStringList Categories(const QStringList& Sans = {}) {
+    QStringList categories = CategoriesEtats();
+    for (const QString& categorie : Sans)
+        categories.removeAll(categorie);
+    categories.sort();
+    return categories;
 }
 
 QStringList Textes(const QListWidget* liste) {
@@ -94,7 +104,7 @@ private slots:
         fenetre_->Categorie = QStringLiteral("COMPTES");
         fenetre_->FichierEtat = dossier_.filePath(QStringLiteral("Fav.rpf"));
         fenetre_->show();
-        QCOMPARE(Textes(fenetre_->lvCategories), (QStringList{"Comptes", "Perso"}));
+        QCOMPARE(Textes(fenetre_->lvCategories), Categories());
         QCOMPARE(Textes(fenetre_->lvDetails), (QStringList{"Balance des comptes", "Fav"}));
         QCOMPARE(fenetre_->EtatSelectionne()->text(), QStringLiteral("Fav"));
         QVERIFY(fenetre_->bProprietes->isEnabled() && fenetre_->bSupprimer->isEnabled());
@@ -106,7 +116,7 @@ private slots:
         const struct {
             int filtre;
             QStringList categories;
-        } cas[] = {{1, {"Comptes"}}, {2, {"comptes"}}, {0, {"Comptes", "Perso"}}};
+        } cas[] = {{1, Categories({"Perso"})}, {2, {"comptes"}}, {0, Categories()}};
         for (const auto& c : cas) {
             fenetre_->cbFiltre->setCurrentIndex(c.filtre);
             QCOMPARE(Textes(fenetre_->lvCategories), c.categories);
