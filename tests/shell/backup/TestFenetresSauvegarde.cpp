@@ -1,6 +1,7 @@
 #include "Environnement.h"
 #include "OptionsDossier.h"
 #include "RestParam.h"
+#include "SvgDossier.h"
 #include "SvgParam.h"
 #include "data/DataModule.h"
 #include "data/DmCompte.h"
@@ -255,6 +256,32 @@ private slots:
         QCOMPARE(fenetre.result(), int(QDialog::Accepted));
         QCOMPARE(fenetre.NomFic, QStringLiteral("copie.vqs"));
         QCOMPARE(w_LitRecentsDossier(dmDossier->CheminDossier, "BackupDir"), QStringList{destination.path()});
+    }
+
+    // The running window backs up once shown and closes with the outcome; a failure keeps its reason.
+    void deroulement() {
+        QTemporaryDir destination;
+        TOptionsSauvegarde options;
+        options.RepDest = destination.path();
+        options.NomFic = "Jean_Dupont_0001.vqs";
+        options.DateSvg = kMaintenant;
+        {
+            TfSvgDossier fenetre(options);
+            fenetre.open();
+            QTRY_VERIFY(!fenetre.isVisible());
+            QCOMPARE(fenetre.result(), int(QDialog::Accepted));
+            QCOMPARE(fenetre.lInfoSvg->text(), QStringLiteral("Sauvegarde n°0001 du 01/03/2024 à 09:30:00"));
+        }
+        QVERIFY(QFileInfo::exists(options.Archive()));
+        QCOMPARE(dmDossier->tDossier.NbSvg->AsInteger(), 1);
+
+        options.RepDest = dmDossier->CheminDossier;
+        TfSvgDossier fenetre(options);
+        fenetre.open();
+        QTRY_VERIFY(!fenetre.isVisible());
+        QCOMPARE(fenetre.result(), int(QDialog::Rejected));
+        QVERIFY(!fenetre.Erreur.isEmpty());
+        QCOMPARE(dmDossier->tDossier.NbSvg->AsInteger(), 1);
     }
 
     // The restore window reads the archive once shown, then checks the folder name typed and the
