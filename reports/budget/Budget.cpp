@@ -43,6 +43,7 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -223,7 +224,20 @@ TfBudget::TfBudget(QMdiArea* Zone) : TfAncMDI(Zone) {
             &QScrollBar::setValue);
     connect(sdbgBudgetEnt->verticalScrollBar(), &QScrollBar::valueChanged, sdbgBudget->verticalScrollBar(),
             &QScrollBar::setValue);
+    // A reload of the rows (after each post) keeps the month being worked on.
+    connect(&sdbgBudget->Model(), &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { rechargement_ = true; });
+    connect(&sdbgBudget->Model(), &QAbstractItemModel::modelReset, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            rechargement_ = false;
+            const int ligne = sdbgBudget->Model().CurrentRow();
+            if (ligne >= 0 && sdbgBudget->currentIndex().column() != colonneMois_)
+                sdbgBudget->setCurrentIndex(sdbgBudget->Model().index(ligne, colonneMois_));
+        });
+    });
     connect(sdbgBudget->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this] {
+        if (!rechargement_ && sdbgBudget->currentIndex().column() >= 0)
+            colonneMois_ = sdbgBudget->currentIndex().column();
         SignaleErreurs(this, [this] {
             FermeEditeur(true);
             if (ActualisationEnAttente)
