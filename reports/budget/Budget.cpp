@@ -318,8 +318,9 @@ TfBudget::TfBudget(QMdiArea* Zone) : TfAncMDI(Zone) {
     dispoGraphique->setContentsMargins(0, 0, 0, 0);
     dispoGraphique->addWidget(cBudget, 1);
     dispoGraphique->addLayout(choix);
+    // Each choice has its own series: the chart is filled again, then titled.
     connect(cbGraphique, &QComboBox::currentIndexChanged, this,
-            [this] { SignaleErreurs(this, [this] { cbGraphiqueChange(); }); });
+            [this] { SignaleErreurs(this, [this] { InitGraphique(); }); });
 
     nbBudgets = new QStackedWidget(this);
     nbBudgets->setObjectName(QStringLiteral("nbBudgets"));
@@ -742,8 +743,6 @@ void TfBudget::cbGraphiqueChange() {
                                                   tBudget.AnneeRef->AsString() + QLatin1Char(')')
                                             : QString()));
     graphique_->legend()->setVisible(choix >= 4);
-    if (nbBudgets->currentIndex() == 1 && sender() == cbGraphique)
-        InitGraphique();
 }
 
 void TfBudget::NouveauBudget() {

@@ -9,8 +9,13 @@
 #include "db/Database.h"
 
 #include <QApplication>
+#include <QBarSeries>
+#include <QChart>
+#include <QChartView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -107,6 +112,26 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("7"));
         QCOMPARE(LigneType(kLigTotalDepenses).Val[0], 7.0);
         QCOMPARE(LigneType(kLigTotalDepenses).Modif, kModifCalcule);
+    }
+
+    // Each of the seven views of the chart page shows its series.
+    void vuesDuGraphique() {
+        Sql(QStringLiteral(
+            "update Budetail set Val03 = 100, ValTot = 100 where Budget = 1 and Rubrique = 3"));
+        Sql(QStringLiteral(
+            "update Budetail set Val01 = 900, ValTot = 900 where Budget = 1 and Rubrique = 4"));
+        w_RecalcBudget(1, kRecalcTotaux);
+        fenetre_->tsBudget->setCurrentIndex(1);
+        const int series[] = {1, 1, 1, 1, 4, 1, 1};
+        for (int vue = 0; vue < 7; ++vue) {
+            fenetre_->cbGraphique->setCurrentIndex(vue);
+            QCOMPARE(fenetre_->cBudget->chart()->series().size(), series[vue]);
+            QVERIFY(
+                fenetre_->cBudget->chart()->title().startsWith(fenetre_->cbGraphique->currentText().left(5)));
+        }
+        auto* barres = qobject_cast<QBarSeries*>(fenetre_->cBudget->chart()->series().value(0));
+        QVERIFY(barres);
+        QCOMPARE(barres->count(), 1); // Courses, the only expense line with a total
     }
 
     // The follow-up report of the budget against the operations, printed to a PDF.
