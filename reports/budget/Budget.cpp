@@ -47,6 +47,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
+
 namespace {
 
 const QString kModule = QStringLiteral("Budget");
@@ -684,6 +686,12 @@ void TfBudget::InitGraphique() {
     auto* axeY = new QValueAxis;
     axeY->setTitleText(devise);
     graphique_->addAxis(axeY, Qt::AlignLeft);
+    // The value axis spans every point shown, 0 included.
+    double bas = 0, haut = 0;
+    const auto etend = [&bas, &haut](double v) {
+        bas = std::min(bas, v);
+        haut = std::max(haut, v);
+    };
     if (choix >= 5) {
         const QString categ = choix == 5 ? kCategRecette : kCategDepense;
         auto* barres = new QBarSeries;
@@ -694,6 +702,7 @@ void TfBudget::InitGraphique() {
                 continue;
             auto* barre = new QBarSet(l.Lib.trimmed());
             *barre << l.ValTot;
+            etend(l.ValTot);
             barres->append(barre);
         }
         graphique_->addSeries(barres);
@@ -723,14 +732,17 @@ void TfBudget::InitGraphique() {
             serie->setName(QString::fromUtf8(courbes[s].nom));
             serie->setColor(courbes[s].couleur);
             const int i = lignes.IndiceType(courbes[s].type);
-            if (i >= 0)
-                for (int m = 0; m < 12; ++m)
-                    serie->append(m, lignes.Lignes[size_t(i)].Val[size_t(m)]);
+            for (int m = 0; i >= 0 && m < 12; ++m) {
+                serie->append(m, lignes.Lignes[size_t(i)].Val[size_t(m)]);
+                etend(lignes.Lignes[size_t(i)].Val[size_t(m)]);
+            }
             graphique_->addSeries(serie);
             serie->attachAxis(axeX);
             serie->attachAxis(axeY);
         }
     }
+    axeY->setRange(bas, haut > bas ? haut : bas + 1);
+    axeY->applyNiceNumbers();
     cbGraphiqueChange();
 }
 
