@@ -114,6 +114,27 @@ private slots:
         QCOMPARE(LigneType(kLigTotalDepenses).Modif, kModifCalcule);
     }
 
+    // Deletion acts on the budget shown, whatever the text typed in the list.
+    void supprimerLeBudgetAffiche() {
+        Sql(QStringLiteral(
+            "insert into Budget (Code, Lib, Abrev, Devise, AnneeRef, DtDeb, DtFin, Nbmois, Arrondi, "
+            "Auto, Derlig) values (2, 'Vacances', 'VAC', 'EUR', 2023, '2023-01-01', '2023-12-31', 12, "
+            "0, 'N', 0)"));
+        w_CreeLignesBudget(2, false);
+        fenetre_->cbBudget->addItem(QStringLiteral("Vacances"), 2);
+        fenetre_->ChangeBudget(2);
+        fenetre_->cbBudget->setEditText(QStringLiteral("Courant"));
+        const AfficheurBoite avant = DefinitAfficheurBoite([](const DemandeBoite&) { return IDYES; });
+        fenetre_->SupprimeBudget();
+        DefinitAfficheurBoite(avant);
+        QVERIFY(!w_RechBudgetCode(2));
+        QVERIFY(w_RechBudgetCode(1));
+        QCOMPARE(TLignesBudget(2).Lignes.size(), size_t(0));
+        QCOMPARE(fenetre_->cbBudget->findData(2), -1);
+        QVERIFY(fenetre_->cbBudget->findData(1) >= 0);
+        QCOMPARE(fenetre_->BudgetCourant, 0);
+    }
+
     // Each of the seven views of the chart page shows its series.
     void vuesDuGraphique() {
         Sql(QStringLiteral(
