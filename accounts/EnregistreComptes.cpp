@@ -49,7 +49,7 @@ void EnregistreComptes(TFenetresVoisines& registre) {
                                              {"aLivreCptePlanifier", &TfLivreCpte::MenuEditionPlanifier},
                                              {"aLivreCpteEnregistrer", &TfLivreCpte::MenuEditionEnregistrer},
                                              {"aLivreCpteSoldesProgr", &TfLivreCpte::MenuEditionSoldesProgr},
-                                             {"aLivreCpteRechercher", nullptr},
+                                             {"aLivreCpteRechercher", &TfLivreCpte::MenuEditionRechercher},
                                              {"aLivreCpteFiltrer", &TfLivreCpte::MenuEditionFiltrer},
                                              {"aLivreCpteProprietesCpte", nullptr}});
     registre.OuvreLivreCpte = OuvreLivreCpte;

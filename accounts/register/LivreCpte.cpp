@@ -3,11 +3,11 @@
 #include "EcriModel.h"
 #include "EcriOper.h"
 #include "EcriPlan.h"
+#include "RechEcri.h"
 #include "Refresh.h"
 #include "RegleFiche.h"
 #include "Sons.h"
 
-#include "Sons.h"
 #include "base/NumberMask.h"
 #include "data/DmCompte.h"
 #include "data/DmRubrique.h"
@@ -934,6 +934,13 @@ void TfLivreCpte::MenuEditionSoldesProgr() {
     if (!pSoldesProgr->isHidden() && tEcri.Active() && !tEcri.IsEmpty())
         CalculeSoldesProgr(tEcri.Nr->AsInteger(), tEcri.Dt->AsDate());
     MajActions();
+}
+
+void TfLivreCpte::MenuEditionRechercher() {
+    TfRechEcri dialogue(FenetrePrincipale());
+    dialogue.DataSet = &tEcri;
+    dialogue.exec();
+    montreLigneCourante();
 }
 
 void OuvreLivreCpte(int Code) {

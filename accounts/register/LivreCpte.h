@@ -133,6 +133,7 @@ public slots:
     void MenuEditionEnregistrer();
     void MenuEditionSoldesProgr();
     void MenuEditionFiltrer();
+    void MenuEditionRechercher();
 
 protected:
     void FormShow() override;

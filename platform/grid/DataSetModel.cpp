@@ -42,7 +42,7 @@ void DataSetModel::SetColumnTitle(int column, const QString& title) {
 int DataSetModel::AddColumn(const QString& fieldName, const QString& title, Qt::Alignment alignment) {
     const int column = int(columns_.size());
     beginInsertColumns({}, column, column);
-    columns_.append({fieldName, title, alignment});
+    columns_.append({fieldName, title, alignment, false, {}});
     blocks_.clear();
     endInsertColumns();
     if (rowCount_ > 0) {
@@ -50,6 +50,20 @@ int DataSetModel::AddColumn(const QString& fieldName, const QString& title, Qt::
         scheduleReload();
     }
     return column;
+}
+
+int DataSetModel::AddPictureColumn(const QString& fieldName, const QString& title, Qt::Alignment alignment,
+                                   const QHash<int, QString>& pictureTexts) {
+    const int column = AddColumn(fieldName, title, alignment);
+    columns_[column].picture = true;
+    columns_[column].pictureTexts = pictureTexts;
+    return column;
+}
+
+void DataSetModel::SetPictures(const QList<QIcon>& pictures) {
+    pictures_ = pictures;
+    if (rowCount_ > 0 && !columns_.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount_ - 1, int(columns_.size()) - 1), {Qt::DecorationRole});
 }
 
 bool DataSetModel::browsing() const {
@@ -312,13 +326,33 @@ void DataSetModel::MoveToRow(int row) {
     }
 }
 
-QString DataSetModel::CellText(int row, int column) const {
+QVariant DataSetModel::cellValue(int row, int column) const {
     if (column < 0 || column >= int(columns_.size()))
         return {};
     const Block* block = blockOf(row);
     if (!block)
         return {};
-    const QVariant& value = block->values.at(std::size_t(row % kBlockRows)).at(std::size_t(column));
+    return block->values.at(std::size_t(row % kBlockRows)).at(std::size_t(column));
+}
+
+int DataSetModel::pictureIndex(int row, int column) const {
+    if (column < 0 || column >= int(columns_.size()) || !columns_[column].picture)
+        return -1;
+    const QVariant value = cellValue(row, column);
+    bool number = false;
+    const int picture = value.toInt(&number);
+    return value.isValid() && number ? picture : -1;
+}
+
+QIcon DataSetModel::CellPicture(int row, int column) const {
+    const int picture = pictureIndex(row, column);
+    return picture >= 0 && picture < pictures_.size() ? pictures_.at(picture) : QIcon();
+}
+
+QString DataSetModel::CellText(int row, int column) const {
+    if (column >= 0 && column < int(columns_.size()) && columns_[column].picture)
+        return columns_[column].pictureTexts.value(pictureIndex(row, column));
+    const QVariant value = cellValue(row, column);
     if (!value.isValid())
         return {};
     const db::Field* field = dataSet_ ? dataSet_->FindField(columns_[column].fieldName) : nullptr;
@@ -338,9 +372,15 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
+    const bool picture = columns_.at(index.column()).picture;
     switch (role) {
     case Qt::DisplayRole:
-        return CellText(index.row(), index.column());
+        return picture ? QVariant() : QVariant(CellText(index.row(), index.column()));
+    case Qt::DecorationRole:
+        return picture ? QVariant(CellPicture(index.row(), index.column())) : QVariant();
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole:
+        return picture ? QVariant(CellText(index.row(), index.column())) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(columns_.at(index.column()).alignment);
     default:

@@ -3,6 +3,8 @@
 #include "db/DataSet.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -13,11 +15,15 @@
 
 namespace grid {
 
-// One column of a grid: the field it shows, its title and the alignment of its cells.
+// One column of a grid: the field it shows, its title and the alignment of its cells. A picture
+// column shows, in place of its integer value, the picture of that index in the model's pictures,
+// with the text given for that index as the cell's accessible text (none: no picture, no text).
 struct Column {
     QString fieldName;
     QString title;
     Qt::Alignment alignment;
+    bool picture = false;
+    QHash<int, QString> pictureTexts;
 };
 
 // The rows of a dataset as a table model, in cursor order, one model column per grid column.
@@ -39,6 +45,11 @@ public:
 
     // Adds a column; returns its index.
     int AddColumn(const QString& fieldName, const QString& title, Qt::Alignment alignment);
+    // Adds a picture column (see Column): the field's value picks the picture and its text.
+    int AddPictureColumn(const QString& fieldName, const QString& title, Qt::Alignment alignment,
+                         const QHash<int, QString>& pictureTexts);
+    // The pictures of the picture columns, by index.
+    void SetPictures(const QList<QIcon>& pictures);
     int ColumnCount() const { return int(columns_.size()); }
     const Column& ColumnAt(int column) const { return columns_.at(column); }
     void SetColumnTitle(int column, const QString& title);
@@ -54,8 +65,10 @@ public:
     void MoveToRow(int row);
 
     // The text of a cell as the grid shows it: empty for Null, a number by its field's display
-    // format, a date as dd/MM/yyyy.
+    // format, a date as dd/MM/yyyy; for a picture column the accessible text of its picture.
     QString CellText(int row, int column) const;
+    // The picture a cell shows; a null icon for none (and for any column but a picture column).
+    QIcon CellPicture(int row, int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -88,6 +101,10 @@ private:
     // The block of a row, read when needed; nullptr when the row cannot be read.
     const Block* blockOf(int row) const;
     db::Bookmark bookmarkAt(int row) const;
+    // The value a cell holds; invalid when its row cannot be read.
+    QVariant cellValue(int row, int column) const;
+    // The picture index of a picture column's cell; -1 for none.
+    int pictureIndex(int row, int column) const;
     void onRecordMoved();
     void onRecordChanged();
     void onStateChanged();
@@ -99,6 +116,7 @@ private:
     QPointer<db::DataSet> dataSet_;
     QList<QMetaObject::Connection> connections_;
     QList<Column> columns_;
+    QList<QIcon> pictures_;
     int rowCount_ = 0;
     QList<db::Field*> fields_; // the shown fields that exist...
     std::vector<int> places_;  // ...and their model columns

@@ -20,6 +20,12 @@ public:
         QStyledItemDelegate::initStyleOption(option, index);
         option->backgroundBrush = index.row() % 2 == 0 ? grid_->rowColor1_ : grid_->rowColor2_;
         option->palette.setColor(QPalette::Text, grid_->fontColor_);
+        // A picture alone in its cell is placed as the column aligns its cells.
+        if (option->features & QStyleOptionViewItem::HasDecoration) {
+            option->decorationAlignment = grid_->model_->ColumnAt(index.column()).alignment;
+            option->decorationPosition = QStyleOptionViewItem::Top;
+            option->decorationSize = QSize(16, 16);
+        }
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -80,6 +86,13 @@ db::DataSet* TKlevDBGrid::DataSet() const {
 int TKlevDBGrid::AddColumn(const QString& fieldName, const QString& title, int width,
                            Qt::Alignment alignment) {
     const int column = model_->AddColumn(fieldName, title, alignment);
+    setColumnWidth(column, width);
+    return column;
+}
+
+int TKlevDBGrid::AddPictureColumn(const QString& fieldName, const QString& title, int width,
+                                  const QHash<int, QString>& pictureTexts, Qt::Alignment alignment) {
+    const int column = model_->AddPictureColumn(fieldName, title, alignment, pictureTexts);
     setColumnWidth(column, width);
     return column;
 }

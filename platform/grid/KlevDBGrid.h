@@ -4,6 +4,9 @@
 
 #include <QColor>
 #include <QFlags>
+#include <QHash>
+#include <QIcon>
+#include <QList>
 #include <QTableView>
 
 #include <functional>
@@ -40,6 +43,12 @@ public:
     // Adds a column showing the field; returns its index.
     int AddColumn(const QString& fieldName, const QString& title, int width,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+    // Adds a picture column showing the picture of the field's integer value, with the text given
+    // for that value as its accessible text (see grid::Column); returns its index.
+    int AddPictureColumn(const QString& fieldName, const QString& title, int width,
+                         const QHash<int, QString>& pictureTexts, Qt::Alignment alignment = Qt::AlignCenter);
+    // The pictures of the picture columns, by index.
+    void SetPictures(const QList<QIcon>& pictures) { model_->SetPictures(pictures); }
     int ColumnCount() const { return model_->ColumnCount(); }
     QString ColumnFieldName(int column) const { return model_->ColumnAt(column).fieldName; }
     // Widths are QTableView's columnWidth() and setColumnWidth().

@@ -1,15 +1,23 @@
 #include "Parties.h"
 
+#include "EnregistreBudget.h"
 #include "EnregistreComptes.h"
+#include "EnregistreEcheancier.h"
 #include "EnregistreEtats.h"
+#include "EnregistreMaint.h"
 #include "EnregistreOutils.h"
+#include "EnregistreSauvegarde.h"
 #include "Listes.h"
 #include "Saisie.h"
 
 void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreComptes(registre);
     EnregistreSaisie(registre);
+    EnregistreEcheancier(registre);
     EnregistreListes(registre);
     EnregistreEtats(registre);
+    EnregistreBudget(registre);
     EnregistreOutils(registre);
+    EnregistreSauvegarde(registre);
+    EnregistreMaint(registre);
 }

@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int kImageAideMemoire = 24;
+constexpr int kImageEchue = 28;
+constexpr int kImageTraitee = 68;
 constexpr int kSonRapprocherOper = 5;
 constexpr int kLargeurInitiale = 640, kHauteurInitiale = 400;
 const QString kFormatDate = QStringLiteral("dd/MM/yyyy");
@@ -48,7 +50,7 @@ TfAideMemoire::TfAideMemoire(QMdiArea* Zone) : TfAncMDI(Zone), regle_(*this, tAi
     fAideMemoire = this;
 
     tAideMem.SetIndexName(QStringLiteral("I_Lib"));
-    tAideMem.AddCalculatedField(QStringLiteral("ImgEtat"), db::FieldType::String, 20);
+    tAideMem.AddCalculatedField(QStringLiteral("ImgEtat"), db::FieldType::Integer);
     tAideMem.OnCalcFields = [this](db::DataSet&) { CalculeEtat(); };
     dsAideMem.SetDataSet(&tAideMem);
 
@@ -61,7 +63,11 @@ TfAideMemoire::TfAideMemoire(QMdiArea* Zone) : TfAncMDI(Zone), regle_(*this, tAi
     sdbgAideMem->SetDataSet(&tAideMem);
     sdbgAideMem->AddColumn(QStringLiteral("Lib"), QStringLiteral("Libellé"), 300);
     sdbgAideMem->AddColumn(QStringLiteral("Dtech"), QStringLiteral("Echéance"), 90, Qt::AlignCenter);
-    sdbgAideMem->AddColumn(QStringLiteral("ImgEtat"), QString(), 80, Qt::AlignCenter);
+    sdbgAideMem->AddPictureColumn(
+        QStringLiteral("ImgEtat"), QString(), 80,
+        {{kImageTraitee, QStringLiteral("Traitée")}, {kImageEchue, QStringLiteral("Échue")}});
+    if (const TdmLdgrRes* ressources = dmLdgrRes())
+        sdbgAideMem->SetPictures(ressources->ilBoutons);
     sdbgAideMem->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sdbgAideMem, &QWidget::customContextMenuRequested, this, [this](const QPoint& ou) {
         SousFenetre()->raise();
@@ -216,12 +222,12 @@ void TfAideMemoire::closeEvent(QCloseEvent* evenement) {
 
 // Processed notes, and pending ones whose due date has come.
 void TfAideMemoire::CalculeEtat() {
-    QString etat;
+    int image = -1;
     if (tAideMem.Etat->AsString() == kTraitee)
-        etat = QStringLiteral("Traitée");
+        image = kImageTraitee;
     else if (!tAideMem.Dtech->IsNull() && QDate::currentDate() >= tAideMem.Dtech->AsDate())
-        etat = QStringLiteral("Échue");
-    tAideMem.FieldByName(QStringLiteral("ImgEtat")).SetAsString(etat);
+        image = kImageEchue;
+    tAideMem.FieldByName(QStringLiteral("ImgEtat")).SetAsInteger(image);
 }
 
 void TfAideMemoire::AfficheEcheance() {

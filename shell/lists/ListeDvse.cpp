@@ -1,6 +1,7 @@
 #include "ListeDvse.h"
 
 #include "Choix.h"
+#include "LdgrRes.h"
 #include "TauxSaisis.h"
 #include "data/DataModule.h"
 #include "db/Database.h"
@@ -23,6 +24,7 @@
 namespace {
 
 const QString kFormatDate = QStringLiteral("dd/MM/yyyy");
+constexpr int kImageZoneEuro = 68;
 
 QString DeviseLocale() {
     return dmDossier ? dmDossier->DeviseLocale : QString();
@@ -87,14 +89,17 @@ TfListeDvse::TfListeDvse(QWidget* parent)
     Grille->SetOptions(Grille->Options() | TKlevDBGrid::dgTitles | TKlevDBGrid::dgRowLines);
     Grille->setColumnWidth(0, 180);
     Grille->AddColumn(QStringLiteral("Symb"), QStringLiteral("Symbole"), 70);
-    Grille->AddColumn(QStringLiteral("LogoCEE"), QStringLiteral("Euro"), 45, Qt::AlignCenter);
+    Grille->AddPictureColumn(QStringLiteral("LogoCEE"), QStringLiteral("Euro"), 45,
+                             {{kImageZoneEuro, QStringLiteral("Zone euro")}});
+    if (const TdmLdgrRes* ressources = dmLdgrRes())
+        Grille->SetPictures(ressources->ilBoutons);
     Grille->setMinimumWidth(340);
-    tDevise.AddCalculatedField(QStringLiteral("LogoCEE"), db::FieldType::String, 1);
+    tDevise.AddCalculatedField(QStringLiteral("LogoCEE"), db::FieldType::Integer);
     tDevise.OnCalcFields = [](db::DataSet& table) {
         table.FieldByName(QStringLiteral("LogoCEE"))
-            .SetAsString(table.FieldByName(QStringLiteral("Zoneuro")).AsString() == QLatin1String("I")
-                             ? QStringLiteral("€")
-                             : QString());
+            .SetAsInteger(table.FieldByName(QStringLiteral("Zoneuro")).AsString() == QLatin1String("I")
+                              ? kImageZoneEuro
+                              : -1);
     };
     TauxSaisis::Lie(*this, *sneTxDvseEuro, *sneTxEuroDvse, [this] { return !sneTxDvseEuro->isReadOnly(); });
 

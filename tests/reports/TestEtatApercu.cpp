@@ -164,7 +164,10 @@ private slots:
         QCOMPARE(apercu->AccesDonnees(), 20001);
         QCOMPARE(apercu->Module()->Criteres.Comptes, QStringList{"2"});
         QVERIFY(Textes(apercu->frxpApercu->document()).contains(QStringLiteral("Total (1 comptes)")));
-        QCOMPARE(CategoriesEtats(), (QStringList{"Comptes", "Mes comptes"}));
+        // The favourite's category joins those of the standard reports.
+        const QStringList categories = CategoriesEtats();
+        QVERIFY(categories.contains(QStringLiteral("Comptes")));
+        QVERIFY(categories.contains(QStringLiteral("Mes comptes")));
     }
 
     void libellesDeFavori_data() {

@@ -238,6 +238,43 @@ private slots:
     }
 
     // While a record is edited the rows stay as they are; they are read once the edit is posted.
+    // A picture column shows the picture of its value, with that value's text as accessible text
+    // and no displayed text; a value without a text, Null or out of the pictures shows nothing.
+    void colonneImage() {
+        liste_->table.Open();
+        liste_->Ajoute(1, QStringLiteral("A"), 0);
+        liste_->Ajoute(2, QStringLiteral("B"), 1);
+        liste_->Ajoute(3, QStringLiteral("C"), QVariant());
+        liste_->Ajoute(4, QStringLiteral("D"), 2);
+        liste_->Ajoute(5, QStringLiteral("E"), 9);
+        QPixmap rouge(16, 16), bleu(16, 16);
+        rouge.fill(Qt::red);
+        bleu.fill(Qt::blue);
+        TKlevDBGrid grille;
+        grille.AddColumn(QStringLiteral("Lib"), QStringLiteral("Libellé"), 80);
+        grille.AddPictureColumn(
+            QStringLiteral("Mt"), QString(), 30,
+            {{0, QStringLiteral("Rouge")}, {1, QStringLiteral("Bleu")}, {9, QStringLiteral("Hors liste")}});
+        grille.SetPictures({QIcon(rouge), QIcon(bleu), QIcon()});
+        grille.SetDataSet(&liste_->table);
+        QTRY_COMPARE(grille.Model().rowCount(), 5);
+
+        QCOMPARE(TextesColonne(grille, 1), (QStringList{"Rouge", "Bleu", "", "", "Hors liste"}));
+        const QList<bool> images{true, true, false, false, false};
+        for (int ligne = 0; ligne < 5; ++ligne) {
+            const QModelIndex cellule = grille.Model().index(ligne, 1);
+            QCOMPARE(grille.Model().data(cellule, Qt::DecorationRole).value<QIcon>().isNull(),
+                     !images[ligne]);
+            QCOMPARE(grille.Model().data(cellule, Qt::DisplayRole), QVariant());
+            QCOMPARE(grille.Model().data(cellule, Qt::AccessibleTextRole).toString(),
+                     TextesColonne(grille, 1)[ligne]);
+        }
+        QCOMPARE(grille.Model().CellPicture(1, 1).pixmap(16, 16).toImage().pixelColor(8, 8),
+                 QColor(Qt::blue));
+        QVERIFY(grille.Model().CellPicture(1, 0).isNull());
+        QCOMPARE(grille.Model().data(grille.Model().index(1, 0)).toString(), QStringLiteral("B"));
+    }
+
     void pasDeLectureDurantUneEdition() {
         liste_->table.Open();
         liste_->Ajoute(1, QStringLiteral("A"), 1);
