@@ -19,6 +19,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSuffixeConversion = QStringLiteral(".conversion");
@@ -208,8 +210,11 @@ void ConvertitTables(const QString& source, const QString& cible) {
         QList<db::FieldDef> champs;
         for (const paradox::ChampParadox& champ : table.Champs())
             champs << ChampSqlite(champ);
-        base.CreateTable(nom, champs, IndexTable(nom, champs, table.NbChampsCle()));
+        // The indexes are built once the rows are in.
+        base.CreateTable(nom, champs, {});
         CopieLignes(base, nom, champs, table);
+        for (const db::IndexDef& index : IndexTable(nom, champs, table.NbChampsCle()))
+            base.AddIndex(nom, index);
         PositionWaitDlg(++position);
     }
     transaction.Commit();
@@ -245,7 +250,27 @@ bool w_DossierParadox(const QString& Rep) {
     if (fiche.isEmpty() || !fichier.open(QIODevice::ReadOnly))
         return false;
     const QByteArray debut = fichier.read(16);
-    return !debut.isEmpty() && debut != QByteArray("SQLite format 3\0", 16);
+    if (debut.isEmpty() || debut == QByteArray("SQLite format 3\0", 16))
+        return false;
+    // A damaged record is no Paradox table either: the opening reports it.
+    try {
+        paradox::TableParadox table(fiche);
+        return true;
+    } catch (const paradox::EParadox&) {
+        return false;
+    }
+}
+
+QString w_MotPasseDossierParadox(const QString& Rep) {
+    paradox::TableParadox fiche(
+        FichierSansCasse(QDir(SansAntislashFinal(Rep)), QStringLiteral("Dossier.db")));
+    const QList<paradox::ChampParadox>& champs = fiche.Champs();
+    const auto champ = std::find_if(champs.begin(), champs.end(), [](const paradox::ChampParadox& c) {
+        return c.nom.compare(QLatin1String("Motpasse"), Qt::CaseInsensitive) == 0;
+    });
+    if (fiche.NbLignes() == 0 || champ == champs.end())
+        return QString();
+    return fiche.Ligne(0).at(static_cast<int>(champ - champs.begin())).toString();
 }
 
 void w_ConvertitDossierParadox(const QString& Rep) {

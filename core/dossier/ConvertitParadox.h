@@ -5,8 +5,12 @@
 // Dossiers of the Windows version: a dossier folder whose tables are Paradox files (its Dossier.db is
 // then not an SQLite database).
 
-// True when the folder's dossier record is a Paradox table.
+// True when the folder's dossier record is a Paradox table (neither SQLite nor damaged).
 bool w_DossierParadox(const QString& Rep);
+
+// The stored form of the dossier password (Motpasse of the dossier record) of a dossier of Paradox
+// tables, read without changing anything; paradox::EParadox when the record cannot be read.
+QString w_MotPasseDossierParadox(const QString& Rep);
 
 // Converts the dossier of Paradox tables in the folder Rep (a trailing "/" is dropped). Every table
 // (encrypted ones too) is read into an SQLite table of the fields it really has, in a new folder
