@@ -190,6 +190,43 @@ TEST_F(KillTest, EveryCommittedOperationOutlivesAKillDuringOpenSaveOrCompressing
     EXPECT_FALSE(Journal(journal).empty());
 }
 
+TEST_F(KillTest, AKilledBackupLeavesThePreviousArchiveAndTheDossier) {
+    const int kills = std::max(20, Reglage("LEDGORA_KILLS", 20));
+    QRandomGenerator hasard(static_cast<quint32>(Reglage("LEDGORA_KILL_SEED", 24)));
+    const QString journal = racine_.filePath(QStringLiteral("journal.txt"));
+    const QString reglagesAide = racine_.filePath(QStringLiteral("reglages-aide"));
+    const QString sauvegardes = racine_.filePath(QStringLiteral("sauvegardes"));
+    QDir().mkpath(reglagesAide);
+    QDir().mkpath(sauvegardes);
+    const QString archive = sauvegardes + QStringLiteral("/Jeanne_Martin.vqs");
+    const QString tables = QStringLiteral("select Code, Lib, Soldereel, Nboper from Compte order by Code");
+
+    w_OuvreDossier(rep_, true);
+    const QList<QVariantList> comptes = Lignes(tables);
+    TOptionsSauvegarde options;
+    options.RepDest = sauvegardes;
+    options.NomFic = QStringLiteral("Jeanne_Martin.vqs");
+    options.DateSvg = QDateTime::currentDateTime();
+    w_SauvegardeDossierOuvert(options);
+    w_FermeDossier();
+
+    for (int kill = 0; kill < kills; ++kill) {
+        SCOPED_TRACE(kill);
+        TueApres(hasard, {rep_, journal, reglagesAide, QString::number(kill + 1), archive});
+        zip::Unzipper lecteur(archive);
+        ASSERT_NO_THROW(lecteur.Verify());
+        EXPECT_FALSE(lecteur.Read(QStringLiteral("Tables.db")).isEmpty());
+        EXPECT_FALSE(lecteur.Read(QStringLiteral("Dossier.db")).isEmpty());
+        ASSERT_NO_THROW(w_OuvreDossier(rep_, true));
+        EXPECT_TRUE(dmDossier->dbLedgora().QuickCheck().isEmpty());
+        EXPECT_EQ(Lignes(tables), comptes);
+        w_FermeDossier();
+        if (HasFailure())
+            break;
+    }
+    EXPECT_FALSE(Journal(journal).empty()) << "no backup ran to its end between two kills";
+}
+
 // An upgrade from 04.00 killed again and again at random points, each kill resuming where the last
 // one left the dossier: the opening that is let finish ends at the current layout with every
 // operation and right balances.
@@ -253,43 +290,6 @@ TEST_F(KillTest, AnUpgradeKilledAtAnyPointResumesAtTheNextOpeningAndEndsRight) {
     EXPECT_EQ(Lignes(soldes), stockes);
     EXPECT_EQ(stockes.size(), 4);
     w_FermeDossier();
-}
-
-TEST_F(KillTest, AKilledBackupLeavesThePreviousArchiveAndTheDossier) {
-    const int kills = std::max(20, Reglage("LEDGORA_KILLS", 20));
-    QRandomGenerator hasard(static_cast<quint32>(Reglage("LEDGORA_KILL_SEED", 24)));
-    const QString journal = racine_.filePath(QStringLiteral("journal.txt"));
-    const QString reglagesAide = racine_.filePath(QStringLiteral("reglages-aide"));
-    const QString sauvegardes = racine_.filePath(QStringLiteral("sauvegardes"));
-    QDir().mkpath(reglagesAide);
-    QDir().mkpath(sauvegardes);
-    const QString archive = sauvegardes + QStringLiteral("/Jeanne_Martin.vqs");
-    const QString tables = QStringLiteral("select Code, Lib, Soldereel, Nboper from Compte order by Code");
-
-    w_OuvreDossier(rep_, true);
-    const QList<QVariantList> comptes = Lignes(tables);
-    TOptionsSauvegarde options;
-    options.RepDest = sauvegardes;
-    options.NomFic = QStringLiteral("Jeanne_Martin.vqs");
-    options.DateSvg = QDateTime::currentDateTime();
-    w_SauvegardeDossierOuvert(options);
-    w_FermeDossier();
-
-    for (int kill = 0; kill < kills; ++kill) {
-        SCOPED_TRACE(kill);
-        TueApres(hasard, {rep_, journal, reglagesAide, QString::number(kill + 1), archive});
-        zip::Unzipper lecteur(archive);
-        ASSERT_NO_THROW(lecteur.Verify());
-        EXPECT_FALSE(lecteur.Read(QStringLiteral("Tables.db")).isEmpty());
-        EXPECT_FALSE(lecteur.Read(QStringLiteral("Dossier.db")).isEmpty());
-        ASSERT_NO_THROW(w_OuvreDossier(rep_, true));
-        EXPECT_TRUE(dmDossier->dbLedgora().QuickCheck().isEmpty());
-        EXPECT_EQ(Lignes(tables), comptes);
-        w_FermeDossier();
-        if (HasFailure())
-            break;
-    }
-    EXPECT_FALSE(Journal(journal).empty()) << "no backup ran to its end between two kills";
 }
 
 } // namespace
