@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Session.h"
+#include "dossier/Compression.h"
 #include "dossier/OuvreDossier.h"
 #include "paradox/TableParadox.h"
 #include "services/Globals.h"
@@ -277,6 +278,13 @@ void w_ConvertitDossierParadox(const QString& Rep) {
     const SablierActif sablier;
     const QString rep = SansAntislashFinal(Rep);
     const QString cible = rep + kSuffixeConversion;
+    // The tables of a compressed dossier are in its archive, in the Windows version's own form.
+    if (!FichierSansCasse(QDir(rep), NomArchiveDossier).isEmpty())
+        throw base::Exception(
+            QStringLiteral("Le dossier %1 de la version Windows est compressé : ouvrez-le une fois "
+                           "avec la version Windows, sans compression à la fermeture, puis ouvrez-le "
+                           "ici. Le dossier n'a pas été modifié.")
+                .arg(QDir::toNativeSeparators(rep)));
     // What a conversion killed before its end left.
     QDir(cible).removeRecursively();
     if (!QDir().mkpath(cible))

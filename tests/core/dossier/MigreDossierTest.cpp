@@ -399,17 +399,31 @@ TEST_F(MigreDossierTest, ADossierOfParadoxTablesOfEachLayoutIsConvertedBesideItT
 }
 
 TEST_F(MigreDossierTest, AParadoxDossierThatCannotBeConvertedIsLeftAsItWas) {
-    const QString rep = EnParadox(Ancien(QStringLiteral("05.00")), {});
-    QFile ecri(QDir(rep).filePath(QStringLiteral("Ecri.DB")));
-    ASSERT_TRUE(ecri.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(ecri.resize(3000)); // its header says more blocks than the file holds
-    ecri.close();
-    const auto avant = Fichiers(rep);
-    EXPECT_ANY_THROW(w_OuvreDossier(rep, true));
-    EXPECT_EQ(dmDossier, nullptr);
-    EXPECT_EQ(Fichiers(rep), avant);
-    EXPECT_FALSE(QFileInfo::exists(rep + QStringLiteral(".conversion")));
-    EXPECT_FALSE(QFileInfo::exists(rep + QStringLiteral(".paradox")));
+    const struct {
+        const char* cas;
+        const char* fichier;
+        qint64 taille;
+    } cas[] = {
+        {"damaged table", "Ecri.DB", 3000}, // its header says more blocks than the file holds
+        {"compressed", "DOSSIER.DCP", 100},
+    };
+    const QString modele = EnParadox(Ancien(QStringLiteral("05.00")), {});
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        const QString rep = QDir(racine_.path()).filePath(QLatin1String(c.cas) + QStringLiteral(".vqw"));
+        QDir().mkpath(rep);
+        generator::CopyDossier(modele, rep);
+        QFile fichier(QDir(rep).filePath(QLatin1String(c.fichier)));
+        ASSERT_TRUE(fichier.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(fichier.resize(c.taille));
+        fichier.close();
+        const auto avant = Fichiers(rep);
+        EXPECT_ANY_THROW(w_OuvreDossier(rep, true));
+        EXPECT_EQ(dmDossier, nullptr);
+        EXPECT_EQ(Fichiers(rep), avant);
+        EXPECT_FALSE(QFileInfo::exists(rep + QStringLiteral(".conversion")));
+        EXPECT_FALSE(QFileInfo::exists(rep + QStringLiteral(".paradox")));
+    }
 }
 
 TEST_F(MigreDossierTest, AStepThatFailsLeavesTheDossierAtItsVersionAndTheNextOpeningRunsItAgain) {
