@@ -55,6 +55,8 @@ void AjouteCours(const QString& de, const QString& a, double cours) {
     t.Post();
 }
 
+enum Colonne { cImage = 0, cLib = 1, cDevise = 7, cReel = 8, cBqe = 10 };
+
 QStringList Colonne(const TfGestCpte& gestionnaire, int colonne) {
     return TextesColonne(*gestionnaire.sdbgCpte, colonne);
 }
@@ -84,10 +86,10 @@ private slots:
     void comptesBancairesParLibelle() {
         auto* gestionnaire = new TfGestCpte(cadre_->zone);
         QTRY_COMPARE(gestionnaire->sdbgCpte->Model().rowCount(), 3);
-        QCOMPARE(Colonne(*gestionnaire, 0), (QStringList{"Avoirs", "Caisse", "Zèbre"}));
-        QCOMPARE(Colonne(*gestionnaire, 1), (QStringList{"AVO", "CAI", "ZÈB"}));
-        QCOMPARE(Colonne(*gestionnaire, 2), (QStringList{"50,00", "10,00", "1\u00A0000,50"}));
-        QCOMPARE(Colonne(*gestionnaire, 3), (QStringList{"25,00", "5,00", "500,25"}));
+        QCOMPARE(Colonne(*gestionnaire, cLib), (QStringList{"Avoirs", "Caisse", "Zèbre"}));
+        QCOMPARE(Colonne(*gestionnaire, cImage), (QStringList{"", "Compte verrouillé", ""}));
+        QCOMPARE(Colonne(*gestionnaire, cReel), (QStringList{"50,00", "10,00", "1\u00A0000,50"}));
+        QCOMPARE(Colonne(*gestionnaire, cBqe), (QStringList{"25,00", "5,00", "500,25"}));
         QCOMPARE(gestionnaire->tCpte.RecordCount(), 3);
         QCOMPARE(gestionnaire->tCpteCode->AsInteger(), 2);
 
@@ -96,7 +98,7 @@ private slots:
 
         dmDossier->Prefs->GestCptesAffCptesVerr = false;
         gestionnaire->FiltreComptes();
-        QTRY_COMPARE(Colonne(*gestionnaire, 0), (QStringList{"Avoirs", "Zèbre"}));
+        QTRY_COMPARE(Colonne(*gestionnaire, cLib), (QStringList{"Avoirs", "Zèbre"}));
         QCOMPARE(gestionnaire->tCpte.RecordCount(), 2);
     }
 
@@ -105,7 +107,7 @@ private slots:
         QTRY_COMPARE(gestionnaire->sdbgCpte->Model().rowCount(), 3);
         AjouteCompte(5, QStringLiteral("Banque"), QStringLiteral("B"), 0, QStringLiteral("EUR"), 0);
         w_RafraichitGestCpte(nullptr);
-        QTRY_COMPARE(Colonne(*gestionnaire, 0), (QStringList{"Avoirs", "Banque", "Caisse", "Zèbre"}));
+        QTRY_COMPARE(Colonne(*gestionnaire, cLib), (QStringList{"Avoirs", "Banque", "Caisse", "Zèbre"}));
     }
 
     // An account whose currency has no rate shows no balance, with one warning however often the
@@ -116,8 +118,8 @@ private slots:
         QTRY_COMPARE(gestionnaire->sdbgCpte->Model().rowCount(), 4);
         gestionnaire->ActualiseFenetre();
         gestionnaire->sdbgCpte->Reload();
-        QCOMPARE(Colonne(*gestionnaire, 0).at(2), QStringLiteral("Lointain"));
-        QCOMPARE(Colonne(*gestionnaire, 2).at(2), QString());
+        QCOMPARE(Colonne(*gestionnaire, cLib).at(2), QStringLiteral("Lointain"));
+        QCOMPARE(Colonne(*gestionnaire, cReel).at(2), QString());
         QCOMPARE(cadre_->env.boites.size(), 1);
     }
 
@@ -160,7 +162,7 @@ private slots:
     void liberationEffaceLeGlobalEtEcritLeBureau() {
         fGestCpte = new TfGestCpte(cadre_->zone);
         cadre_->zone->setActiveSubWindow(fGestCpte->SousFenetre());
-        fGestCpte->sdbgCpte->setColumnWidth(0, 123);
+        fGestCpte->sdbgCpte->setColumnWidth(cLib, 123);
         delete fGestCpte->SousFenetre();
         QVERIFY(!fGestCpte);
         const ini::IniFile ini(dmDossier->CheminDossier + QStringLiteral("/Dossier.dsk"));
