@@ -77,30 +77,28 @@ void TfAvisEch::showEvent(QShowEvent* evenement) {
     QApplication::beep();
 }
 
-// The two announcements: OK, Escape or closing all let the work follow.
-namespace {
-
-void BoutonsAnnonce(TfAvisEch& Avis, QPushButton* bOK, QPushButton* bAide, const QString& Aide) {
-    QObject::connect(bOK, &QPushButton::clicked, &Avis, [&Avis] {
+void TfAvisEch::Annonce(const QString& Titre, const QString& Texte, const QString& Aide) {
+    AjouteTexte(Titre, true);
+    AjouteTexte(Texte);
+    AjouteTexte(kSoldeDebiteur);
+    AjouteTexte(kAppuyezOK);
+    TermineBoutons({bOK, bAide});
+    // OK, Escape or closing the window all let the announced work follow.
+    connect(bOK, &QPushButton::clicked, this, [this] {
         w_JoueSon(kSonValider);
-        Avis.accept();
+        accept();
     });
-    Avis.setHelpPage(bAide, Aide);
+    setHelpPage(bAide, Aide);
 }
-
-} // namespace
 
 TfOperDiffEch::TfOperDiffEch(QWidget* parent)
     : TfAvisEch(parent, QStringLiteral("Opérations différées"), QStringLiteral("picwiz2.bin")) {
     setObjectName(QStringLiteral("fOperDiffEch"));
     resize(496, 293);
-    AjouteTexte(QStringLiteral("Des opérations bancaires différées sont arrivées à échéance."), true);
-    AjouteTexte(QStringLiteral("Le programme va maintenant enregistrer ces opérations bancaires dans leurs\n"
-                               "comptes respectifs."));
-    AjouteTexte(kSoldeDebiteur);
-    AjouteTexte(kAppuyezOK);
-    TermineBoutons({bOK, bAide});
-    BoutonsAnnonce(*this, bOK, bAide, QStringLiteral("Ecri_differee"));
+    Annonce(QStringLiteral("Des opérations bancaires différées sont arrivées à échéance."),
+            QStringLiteral("Le programme va maintenant enregistrer ces opérations bancaires dans leurs\n"
+                           "comptes respectifs."),
+            QStringLiteral("Ecri_differee"));
 }
 
 TfEchAutoSai::TfEchAutoSai(QWidget* parent)
@@ -108,14 +106,10 @@ TfEchAutoSai::TfEchAutoSai(QWidget* parent)
                 QStringLiteral("picwiz2.bin")) {
     setObjectName(QStringLiteral("fEchAutoSai"));
     resize(496, 293);
-    AjouteTexte(QStringLiteral("Des paiements planifiés à saisie automatique sont arrivés à\néchéance."),
-                true);
-    AjouteTexte(QStringLiteral("Le programme va maintenant enregistrer ces paiements planifiés dans leurs\n"
-                               "comptes respectifs et calculer les prochaines échéances de ces paiements."));
-    AjouteTexte(kSoldeDebiteur);
-    AjouteTexte(kAppuyezOK);
-    TermineBoutons({bOK, bAide});
-    BoutonsAnnonce(*this, bOK, bAide, QStringLiteral("Ecri_echsaiauto"));
+    Annonce(QStringLiteral("Des paiements planifiés à saisie automatique sont arrivés à\néchéance."),
+            QStringLiteral("Le programme va maintenant enregistrer ces paiements planifiés dans leurs\n"
+                           "comptes respectifs et calculer les prochaines échéances de ces paiements."),
+            QStringLiteral("Ecri_echsaiauto"));
 }
 
 TfRappelEch::TfRappelEch(QWidget* parent)

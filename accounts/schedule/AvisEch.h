@@ -28,6 +28,8 @@ protected:
     QLabel* AjouteTexte(const QString& Texte, bool Gras = false);
     // The line and the row of buttons, after the texts.
     void TermineBoutons(std::initializer_list<QPushButton*> Boutons);
+    // The texts of an announcement of work about to be done, its OK and its help page.
+    void Annonce(const QString& Titre, const QString& Texte, const QString& Aide);
     void showEvent(QShowEvent* evenement) override;
 
     QVBoxLayout* textes_;

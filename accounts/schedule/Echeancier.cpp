@@ -3,6 +3,7 @@
 #include "EchSupprSai.h"
 #include "EcriPlan.h"
 #include "LdgrRes.h"
+#include "LigneInfo.h"
 #include "ListeModel.h"
 #include "SaisieEch.h"
 #include "SignaleErreurs.h"
@@ -14,6 +15,7 @@
 #include "data/DmRubrique.h"
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/Reader.h"
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
@@ -48,12 +50,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 TfEcheancier* fEcheancier = nullptr;
 
 namespace {
 
 constexpr int kLargeurInitiale = 980;
 constexpr int kHauteurInitiale = 480;
+constexpr int kLargeurDetail = 250;
 constexpr int kImageEchue = 29;
 constexpr int kImageSaisie = 30;
 constexpr int kImageEcheancier = 22;
@@ -115,8 +120,6 @@ TfEcheancier::TfEcheancier(QMdiArea* Zone) : TfAncMDI(Zone) {
     tEcheanc.AddCalculatedField(QStringLiteral("Mtdv"), db::FieldType::Float);
     tEcheanc.OnCalcFields = [this](db::DataSet&) { tEcheancCalcFields(); };
     tEcheanc.AfterScroll = [this](db::DataSet&) { tEcheancAfterScroll(); };
-    tEcri.SetIndexName({});
-    tVentil.SetIndexName({});
 
     auto* separation = new QSplitter(Qt::Horizontal, this);
     sdbgEch = new TKlevDBGrid(separation);
@@ -190,7 +193,7 @@ TfEcheancier::TfEcheancier(QMdiArea* Zone) : TfAncMDI(Zone) {
     Calendar1->setGridVisible(true);
     colonne->addWidget(Calendar1);
     colonne->addStretch();
-    connect(Calendar1, &QCalendarWidget::clicked, this,
+    connect(Calendar1, &QCalendarWidget::selectionChanged, this,
             [this] { SignaleErreurs(this, [this] { Calendar1Change(); }); });
     connect(bbMoisPrec, &QToolButton::clicked, this,
             [this] { SignaleErreurs(this, [this] { DeplaceMois(-1); }); });
@@ -204,19 +207,9 @@ TfEcheancier::TfEcheancier(QMdiArea* Zone) : TfAncMDI(Zone) {
     pInfos1->setObjectName(QStringLiteral("pInfos1"));
     auto* grille1 = new QGridLayout(pInfos1);
     grille1->setContentsMargins(0, 0, 0, 0);
-    auto info = [this, grille1](QLabel*& valeur, const char* nom, const QString& texte, int ligne) {
-        valeur = new QLabel(pInfos1);
-        valeur->setObjectName(QLatin1String(nom));
-        auto* etiquette = new QLabel(texte, pInfos1);
-        etiquette->setBuddy(valeur);
-        valeur->setAccessibleName(texte);
-        grille1->addWidget(etiquette, ligne, 0);
-        grille1->addWidget(valeur, ligne, 1);
-    };
-    info(lProchEch, "lProchEch", QStringLiteral("Echéance suivante:"), 0);
-    info(lDtFin, "lDtFin", QStringLiteral("Jusqu'au:"), 1);
-    info(lNbEch, "lNbEch", QStringLiteral("Nombre d'échéances restantes:"), 2);
-    grille1->setColumnStretch(1, 1);
+    lProchEch = LigneInfo(*grille1, pInfos1, "lProchEch", QStringLiteral("Echéance suivante:"), 0);
+    lDtFin = LigneInfo(*grille1, pInfos1, "lDtFin", QStringLiteral("Jusqu'au:"), 1);
+    lNbEch = LigneInfo(*grille1, pInfos1, "lNbEch", QStringLiteral("Nombre d'échéances restantes:"), 2);
     auto* texte3 =
         new QLabel(QStringLiteral("Dès qu'il arrivera à échéance, ce\npaiement sera automatiquement\nsaisi "
                                   "dans le livre de comptes."),
@@ -231,6 +224,8 @@ TfEcheancier::TfEcheancier(QMdiArea* Zone) : TfAncMDI(Zone) {
     infos->addWidget(pInfos2);
     infos->addStretch();
     separation->setStretchFactor(0, 1);
+    separation->setStretchFactor(1, 0);
+    separation->setSizes({kLargeurInitiale - kLargeurDetail, kLargeurDetail});
     layout()->addWidget(separation);
 
     SousFenetre()->resize(kLargeurInitiale, kHauteurInitiale);
@@ -271,8 +266,6 @@ void TfEcheancier::FormShow() {
                 tbpmEcheancier->addAction(a);
     }
     AppliqueFormats();
-    tVentil.Open();
-    tEcri.Open();
     tEcheanc.Open();
     if (!tEcheanc.IsEmpty()) {
         // The first occurrence not entered yet.
@@ -297,9 +290,7 @@ void TfEcheancier::FormActivate() {
 }
 
 void TfEcheancier::FormDestroy() {
-    tEcri.Close();
     tEcheanc.Close();
-    tVentil.Close();
     TfAncMDI::FormDestroy();
     if (fEcheancier == this)
         fEcheancier = nullptr;
@@ -307,6 +298,10 @@ void TfEcheancier::FormDestroy() {
 
 void TfEcheancier::AppliqueFormats() {
     const TdmDossier& dossier = *dmDossier;
+    deviseDossier_ = w_DeviseDossier();
+    libPeriodes_.clear();
+    libRubriques_.clear();
+    devisesComptes_.clear();
     for (const char* champ : {"Mt", "Mtdv"})
         tEcheanc.FieldByName(QLatin1String(champ)).SetDisplayFormat(dossier.FormatMontantDossier);
     tEcheanc.FieldByName(QStringLiteral("Euros")).SetDisplayFormat(dossier.FormatMontantContrevaleur);
@@ -324,21 +319,47 @@ void TfEcheancier::AvertitUneFois(const QString& Cle, const QString& Texte) {
         this, [this, Texte] { MsgAvertissement(this, Texte); }, Qt::QueuedConnection);
 }
 
-QString TfEcheancier::LibRubrique(double Mt) {
-    const int nbVentil = tEcheanc.FieldByName(QStringLiteral("Nrventil")).AsInteger();
+namespace {
+
+// The template operation of an occurrence, its first split line after the template's fields.
+const QString kGabarit = QStringLiteral(
+    "SELECT e.Type, e.Tiers, e.Sens, e.Devise, e.Nature, e.Nrventil, e.Ventil, e.Mt, e.Paimnt, e.Cpte, "
+    "v.Code IS NOT NULL, v.Mt, v.Rubrique FROM Ecri e LEFT JOIN Ventil v ON v.Code = e.Ventil AND v.Nr = 1 "
+    "WHERE e.Code = ?");
+constexpr int kColLigneTrouvee = 10, kColLigneMt = 11, kColLigneRub = 12;
+
+} // namespace
+
+QString TfEcheancier::LibRubrique(const db::Reader& Gabarit) {
+    const int nbVentil = Gabarit.AsInteger(5);
     if (nbVentil == 0)
         return {};
     if (nbVentil > 1)
         return kVentilation;
-    const int ventil = tEcheanc.FieldByName(QStringLiteral("Ventil")).AsInteger();
-    if (!tVentil.FindKey({ventil, 1})) {
+    if (!Gabarit.AsInteger(kColLigneTrouvee)) {
+        const int ventil = Gabarit.AsInteger(6);
         AvertitUneFois(QStringLiteral("Ventil;%1").arg(ventil),
                        QStringLiteral("Ligne de ventilation non trouvée : %1, 1").arg(ventil));
         return {};
     }
-    if (tVentil.Mt->AsFloat() != Mt)
+    if (Gabarit.AsFloat(kColLigneMt) != Gabarit.AsFloat(7))
         return kVentilation;
-    return w_RechRubCode(tVentil.Rubrique->AsInteger()) ? dmRubrique->tRub.Lib->AsString() : QString();
+    const int rub = Gabarit.AsInteger(kColLigneRub);
+    auto libelle = libRubriques_.find(rub);
+    if (libelle == libRubriques_.end())
+        libelle =
+            libRubriques_.insert(rub, w_RechRubCode(rub) ? dmRubrique->tRub.Lib->AsString() : QString());
+    return *libelle;
+}
+
+QString TfEcheancier::DeviseCompte(int Cpte) {
+    auto devise = devisesComptes_.find(Cpte);
+    if (devise == devisesComptes_.end())
+        devise = devisesComptes_.insert(Cpte, w_RechCpteCode(Cpte) ? dmCompte->tCpte.Devise->AsString()
+                                                                   : QString());
+    if (devise->isEmpty())
+        AvertitUneFois(QStringLiteral("Cpte;%1").arg(Cpte), QStringLiteral("Compte %1 non trouvé").arg(Cpte));
+    return *devise;
 }
 
 void TfEcheancier::tEcheancCalcFields() {
@@ -349,38 +370,45 @@ void TfEcheancier::tEcheancCalcFields() {
     else if (etat == kEchSaisie)
         image = kImageSaisie;
     tEcheanc.FieldByName(QStringLiteral("LibEtat")).SetAsInteger(image);
-    tEcheanc.FieldByName(QStringLiteral("LibPeriod"))
-        .SetAsString(w_LibCodiv(QStringLiteral("PER"), QString::number(tEcheanc.Period->AsInteger())));
+    const int period = tEcheanc.Period->AsInteger();
+    auto libPeriod = libPeriodes_.find(period);
+    if (libPeriod == libPeriodes_.end())
+        libPeriod = libPeriodes_.insert(period, w_LibCodiv(QStringLiteral("PER"), QString::number(period)));
+    tEcheanc.FieldByName(QStringLiteral("LibPeriod")).SetAsString(*libPeriod);
 
     // The template operation's fields; a missing template leaves them blank.
-    const bool gabarit = tEcri.FindKey({tEcheanc.Ecri->AsInteger()});
-    for (const ChampGabarit& champ : kChampsGabarit) {
-        db::Field& cible = tEcheanc.FieldByName(QLatin1String(champ.nom));
-        if (gabarit)
-            cible.SetValue(tEcri.FieldByName(QLatin1String(champ.nom)).Value());
-        else
-            cible.Clear();
-    }
-    if (!gabarit) {
-        AvertitUneFois(
-            QStringLiteral("Ecri;%1").arg(tEcheanc.Ecri->AsInteger()),
-            QStringLiteral("Opération planifiée non trouvée : %1").arg(tEcheanc.Ecri->AsInteger()));
+    const int code = tEcheanc.Ecri->AsInteger();
+    db::Reader gabarit(tEcheanc.GetDatabase(), kGabarit, {code});
+    if (!gabarit.Next()) {
+        AvertitUneFois(QStringLiteral("Ecri;%1").arg(code),
+                       QStringLiteral("Opération planifiée non trouvée : %1").arg(code));
+        for (const ChampGabarit& champ : kChampsGabarit)
+            tEcheanc.FieldByName(QLatin1String(champ.nom)).Clear();
         for (const char* nom : {"LigneNature", "LibRub", "Euros", "Mtdv"})
             tEcheanc.FieldByName(QLatin1String(nom)).Clear();
         return;
     }
-    tEcheanc.FieldByName(QStringLiteral("LigneNature")).SetAsString(PremiereLigne(tEcri.Nature->AsString()));
-    const double mt = tEcri.Mt->AsFloat();
-    tEcheanc.FieldByName(QStringLiteral("LibRub")).SetAsString(LibRubrique(mt));
+    for (int colonne = 0; colonne < int(std::size(kChampsGabarit)); ++colonne) {
+        const ChampGabarit& champ = kChampsGabarit[colonne];
+        db::Field& cible = tEcheanc.FieldByName(QLatin1String(champ.nom));
+        if (gabarit.IsNull(colonne))
+            cible.Clear();
+        else if (champ.type == db::FieldType::String)
+            cible.SetAsString(gabarit.AsString(colonne));
+        else if (champ.type == db::FieldType::Float)
+            cible.SetAsFloat(gabarit.AsFloat(colonne));
+        else
+            cible.SetAsInteger(gabarit.AsInteger(colonne));
+    }
+    tEcheanc.FieldByName(QStringLiteral("LigneNature")).SetAsString(PremiereLigne(gabarit.AsString(4)));
+    tEcheanc.FieldByName(QStringLiteral("LibRub")).SetAsString(LibRubrique(gabarit));
 
     // The signed amounts; a missing account or rate leaves the cell blank (one warning).
-    const double signe = tEcri.Sens->AsString() == kSensDebit ? -1 : 1;
-    const int cpte = tEcri.Cpte->AsInteger();
-    const QString devise = w_RechCpteCode(cpte) ? dmCompte->tCpte.Devise->AsString() : QString();
-    if (devise.isEmpty())
-        AvertitUneFois(QStringLiteral("Cpte;%1").arg(cpte), QStringLiteral("Compte %1 non trouvé").arg(cpte));
+    const double mt = gabarit.AsFloat(7);
+    const double signe = gabarit.AsString(2) == kSensDebit ? -1 : 1;
+    const QString devise = DeviseCompte(gabarit.AsInteger(9));
     const QDate dt = tEcheanc.Dtech->AsDate();
-    const std::pair<const char*, QString> conversions[] = {{"Mtdv", w_DeviseDossier()},
+    const std::pair<const char*, QString> conversions[] = {{"Mtdv", deviseDossier_},
                                                            {"Euros", dmDossier->DeviseContrevaleur}};
     for (const auto& [nom, vers] : conversions) {
         db::Field& champ = tEcheanc.FieldByName(QLatin1String(nom));

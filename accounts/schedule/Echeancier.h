@@ -4,6 +4,7 @@
 #include "data/TablesDossier.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -16,6 +17,10 @@ class QToolButton;
 class QWidget;
 class TKlevDBGrid;
 
+namespace db {
+class Reader;
+}
+
 // "Echéancier des paiements": the dossier's planned operations in due-date order, each occurrence
 // joined to its template operation and that operation's first split line, with a month calendar and
 // an information panel that follow the current row. Every write goes through TEcriPlan except the
@@ -27,8 +32,6 @@ public:
     ~TfEcheancier() override;
 
     TableEcheanc tEcheanc; // index I_DtEch, with the template's fields and the shown values
-    TableEcri tEcri;       // the template rows, by code
-    TableVentil tVentil;   // the split lines, by (Code, Nr)
 
     TKlevDBGrid* sdbgEch;
     QMenu* tbpmEcheancier;
@@ -91,12 +94,19 @@ private:
     void DeplaceMois(int Mois);
     void AppliqueFormats();
     void NouveauPlan(const QString& TypeEcri);
-    QString LibRubrique(double Mt);
+    QString LibRubrique(const db::Reader& Gabarit);
+    // The account's currency; empty, with one warning, for an account that is not there.
+    QString DeviseCompte(int Cpte);
     // Warns once per window of a state it cannot show (a missing split line), after the paint.
     void AvertitUneFois(const QString& Cle, const QString& Texte);
     QAction* action(const char* Nom) const;
 
     QSet<QString> avertissements_;
+    // What every row needs, read once per refresh.
+    QString deviseDossier_;
+    QHash<int, QString> libPeriodes_;
+    QHash<int, QString> libRubriques_;
+    QHash<int, QString> devisesComptes_;
 };
 
 // The single schedule window; nullptr when none is open.

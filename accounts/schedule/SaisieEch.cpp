@@ -1,5 +1,6 @@
 #include "SaisieEch.h"
 
+#include "LigneInfo.h"
 #include "Refresh.h"
 #include "SignaleErreurs.h"
 #include "data/DataModule.h"
@@ -49,19 +50,9 @@ TfSaisieEch::TfSaisieEch(QWidget* parent) : TfEcriOper(parent) {
     setObjectName(QStringLiteral("fSaisieEch"));
     auto* description = new QGroupBox(QStringLiteral("Description du paiement en cours"), this);
     auto* g = new QGridLayout(description);
-    auto ligne = [description, g](QLabel*& valeur, const char* nom, const QString& texte, int rang) {
-        valeur = new QLabel(description);
-        valeur->setObjectName(QLatin1String(nom));
-        valeur->setAccessibleName(texte);
-        auto* etiquette = new QLabel(texte, description);
-        etiquette->setBuddy(valeur);
-        g->addWidget(etiquette, rang, 0);
-        g->addWidget(valeur, rang, 1);
-    };
-    ligne(lLibEch, "lLibEch", QStringLiteral("Libellé:"), 0);
-    ligne(lLibPeriod, "lLibPeriod", QStringLiteral("Périodicité:"), 1);
-    ligne(lProchEch, "lProchEch", QStringLiteral("Prochaine échéance:"), 2);
-    g->setColumnStretch(1, 1);
+    lLibEch = LigneInfo(*g, description, "lLibEch", QStringLiteral("Libellé:"), 0);
+    lLibPeriod = LigneInfo(*g, description, "lLibPeriod", QStringLiteral("Périodicité:"), 1);
+    lProchEch = LigneInfo(*g, description, "lProchEch", QStringLiteral("Prochaine échéance:"), 2);
     principal->insertWidget(0, description);
 
     bOK->setText(QStringLiteral("Saisir"));
@@ -109,6 +100,8 @@ void TfSaisieEch::EcheanceSuivante() {
     const int code = PremiereEcheanceApres(derniere_);
     if (code == 0) {
         plan_->Echeanc = 0;
+        for (QLabel* l : {lLibEch, lLibPeriod, lProchEch})
+            l->clear();
         MsgInformation(this, QStringLiteral("Il n'y a plus d'opérations bancaires planifiées à saisir"));
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
         return;

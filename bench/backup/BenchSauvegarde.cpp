@@ -2,6 +2,7 @@
 // dossier's files packed by "zip -9" plus a plain "VACUUM INTO" of its tables file.
 
 #include "DossierGenerator.h"
+#include "db/SqliteSupport.h"
 #include "dossier/DmDossier.h"
 #include "dossier/Sauvegarde.h"
 #include "support/BenchReport.h"
@@ -59,6 +60,7 @@ double ZipEtVacuum(const QString& rep, const QString& destination) {
     sqlite3* base = nullptr;
     sqlite3_open_v2(QFile::encodeName(rep + QStringLiteral("/Tables.db")).constData(), &base,
                     SQLITE_OPEN_READONLY, nullptr);
+    db::sql::RegisterTextRules(base); // the collations of the dossier's indexes
     const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(copie) + "'";
     const int resultat = sqlite3_exec(base, sql.constData(), nullptr, nullptr, nullptr);
     const std::string erreur = sqlite3_errmsg(base);

@@ -1,6 +1,7 @@
 // An operation list of 100 000 rows read through the dataset layer, laid out to pages and written
 // to PDF, beside the same lines read with SQLite and drawn with QPdfWriter and QPainter::drawText;
-// and the time until the first page is painted, beside painting its lines directly.
+// and the time until the first page is painted as the preview does it (the first pages laid out),
+// beside reading and painting its lines directly.
 
 #include "support/BenchReport.h"
 #include "db/Database.h"
@@ -81,16 +82,27 @@ private:
     QTemporaryDir dir_;
 };
 
-// Lays the list out over the table read through the dataset layer.
-report::Document LayThroughDatasets(Folder& folder) {
-    db::Table t;
-    t.SetDatabaseName(folder.path());
-    t.SetTableName("Ops");
-    t.Open();
-    const report::DataSetDataset ops(QStringLiteral("Ops"), t, {});
-    report::Sources sources;
-    sources.datasets = {&ops};
-    return report::Lay(report::ParseTemplate(QString::fromUtf8(kTemplate)), sources);
+// The table read through the dataset layer, as a report dataset.
+class Operations {
+public:
+    explicit Operations(Folder& folder) {
+        table_.SetDatabaseName(folder.path());
+        table_.SetTableName("Ops");
+        table_.Open();
+    }
+    report::Sources sources() const {
+        report::Sources sources;
+        sources.datasets = {&ops_};
+        return sources;
+    }
+
+private:
+    db::Table table_;
+    const report::DataSetDataset ops_{QStringLiteral("Ops"), table_, {"Dt=Dt", "Tiers=Tiers", "Mt=Mt"}};
+};
+
+report::Template ListTemplate() {
+    return report::ParseTemplate(QString::fromUtf8(kTemplate));
 }
 
 // Reads the rows with SQLite and hands each line's three texts to `line`.
@@ -141,7 +153,8 @@ void BM_ListToPdf(benchmark::State& state) {
         state, "100 000 rows laid out and written to PDF", 2.0,
         [&] {
             const auto start = Clock::now();
-            report::WritePdf(LayThroughDatasets(folder), folder.file("ours.pdf"));
+            const Operations ops(folder);
+            report::WritePdf(report::Lay(ListTemplate(), ops.sources()), folder.file("ours.pdf"));
             return Seconds(start);
         },
         [&] {
@@ -160,13 +173,17 @@ void BM_ListToPdf(benchmark::State& state) {
 void BM_FirstPageOnScreen(benchmark::State& state) {
     Folder folder;
     bench::Compare(
-        state, "first page of 100 000 rows on screen", 2.0,
+        state, "first page of 100 000 rows on screen (goal 200 ms)", 0,
         [&] {
+            // What the preview does: the first pages laid out, the first one painted.
             const auto start = Clock::now();
-            const report::Document doc = LayThroughDatasets(folder);
+            const Operations ops(folder);
+            report::Layouter layouter(ListTemplate(), ops.sources());
+            layouter.layOut(2);
             QImage image = ScreenPage();
             QPainter painter(&image);
-            report::PaintPage(painter, doc.pages.first(), doc.pageSize, 96 / 25.4);
+            report::PaintPage(painter, layouter.document().pages.first(), layouter.document().pageSize,
+                              96 / 25.4);
             return Seconds(start);
         },
         [&] {

@@ -438,7 +438,7 @@ void w_ImporteDossierV3(const QString& Fichier, QString& Dossier, QStringList* I
 
     OuvreWaitDlg(NomApplication(), QStringLiteral("Importation des données en cours..."),
                  static_cast<int>(contenu.size() / 128));
-    const auto fermeture = qScopeGuard([&] {
+    auto fermeture = qScopeGuard([&] {
         PositionWaitDlg(static_cast<int>(contenu.size() / 128));
         FermeWaitDlg();
     });
@@ -485,6 +485,9 @@ void w_ImporteDossierV3(const QString& Fichier, QString& Dossier, QStringList* I
         throw;
     }
     w_FermeDossier();
+    fermeture.dismiss();
+    PositionWaitDlg(static_cast<int>(contenu.size() / 128));
+    FermeWaitDlg();
     if (Ignorees)
         *Ignorees = ignorees;
     if (!ignorees.isEmpty())

@@ -461,7 +461,11 @@ private:
                                              .arg(Native(chemin), defauts.join(u' ')));
             }
             Synchronise(copie, O_RDONLY);
-            Renomme(chemin, NomFichierEndommage(chemin));
+            // The original takes its second name first, so that the dossier is never without the
+            // file; without hard links it is renamed.
+            const QString conserve = NomFichierConserve(chemin);
+            if (::link(QFile::encodeName(chemin).constData(), QFile::encodeName(conserve).constData()) != 0)
+                Renomme(chemin, conserve);
         } catch (...) {
             QFile::remove(copie);
             throw;
@@ -480,10 +484,10 @@ private:
 
 } // namespace
 
-QString NomFichierEndommage(const QString& path) {
-    QString nom = path + QStringLiteral(".endommage");
+QString NomFichierConserve(const QString& path) {
+    QString nom = path + QStringLiteral(".avant-reparation");
     for (int n = 2; QFileInfo::exists(nom); ++n)
-        nom = path + QStringLiteral(".endommage%1").arg(n);
+        nom = path + QStringLiteral(".avant-reparation%1").arg(n);
     return nom;
 }
 

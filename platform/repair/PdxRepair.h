@@ -40,7 +40,7 @@ enum class ResultatReparation {
 // hold is re-created from its own definition. The other tables of the file are copied as they are.
 // Damage that no table shows (the file's free pages) also has the file rebuilt, silently. The
 // rebuilt file, once checked and synced, takes the original's name; the original is kept beside it
-// as "<name>.endommage" (or ".endommage2", ...), never deleted.
+// as "<name>.avant-reparation" (or ".avant-reparation2", ...), never deleted.
 //
 // Events, for each table in turn: BeforeTableCheck, then OnCheckTable (the preset action: Reparer for
 // a damaged table and for a sound one with Force, Ignorer for a busy one, else Aucune), then, when
@@ -65,8 +65,8 @@ public:
     void CheckRepairDB(bool Force);
 };
 
-// The name under which a damaged file is kept beside its repaired copy: "<path>.endommage", or
-// ".endommage2", ".endommage3"... when taken.
-QString NomFichierEndommage(const QString& path);
+// The name under which a file is kept beside its rebuilt copy: "<path>.avant-reparation", or
+// ".avant-reparation2", ".avant-reparation3"... when taken.
+QString NomFichierConserve(const QString& path);
 
 } // namespace repair

@@ -65,6 +65,9 @@ void PaintChart(QPainter& painter, const Item& item, const QRectF& target) {
     QGraphicsScene scene;
     auto* chart = new QChart; // the scene owns it
     chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->setLocale(QLocale(QLocale::French, QLocale::France));
+    chart->setLocalizeNumbers(true);
     chart->setTitle(item.text);
     chart->legend()->setVisible(item.legend);
     if (item.chart == u"pie") {

@@ -547,8 +547,8 @@ void TfBudget::ChangeBudget(int Code) {
     setWindowTitle(QStringLiteral("Budget - ") + tBudget.Lib->AsString());
     tBudetail.SetFilter(QStringLiteral("Budget = %1 and (Etat = 'D' or Etat = 'E')").arg(Code));
     tBudetail.SetFiltered(true);
-    tBudetail.Open();
     InitDevises();
+    tBudetail.Open();
     AfficheDetail();
     InitEditionGrille();
     InitGraphique();
@@ -566,11 +566,12 @@ void TfBudget::InitDevises() {
     }
     SymboleContrevaleur =
         w_RechDvseCode(dmDossier->DeviseContrevaleur) ? dmDossier->tDevise.Symb->AsString() : QString();
-    if (!tBudetail.Active())
-        return;
-    tBudetail.ValTot->SetDisplayFormat(FormatMontant);
-    for (int m = 1; m <= 12; ++m)
-        tBudetail.FieldByName(ChampMois(m)).SetDisplayFormat(FormatMontant);
+    // Kept by the fields across openings, so the grids read formatted amounts from the start.
+    for (Champ* champ :
+         {&tBudetail.ValTot, &tBudetail.Val01, &tBudetail.Val02, &tBudetail.Val03, &tBudetail.Val04,
+          &tBudetail.Val05, &tBudetail.Val06, &tBudetail.Val07, &tBudetail.Val08, &tBudetail.Val09,
+          &tBudetail.Val10, &tBudetail.Val11, &tBudetail.Val12})
+        champ->SetDisplayFormat(FormatMontant);
 }
 
 void TfBudget::AfficheDetail() {
@@ -588,20 +589,25 @@ void TfBudget::AfficheDetail() {
     lLib->setText(lib);
     const QString categ = tBudetail.Categ->AsString();
     lCateg->setText(w_LibCodiv(QStringLiteral("CTG"), categ));
+    if (type != kLigVide && type != kLigSoldeMensuel && type != kLigSoldeCumule)
+        iCateg->setPixmap(Image(categ == kCategRecette ? kImageRecette : kImageDepense).pixmap(16, 16));
+    if (tBudetail.ValTot->IsNull())
+        return;
     const double total = tBudetail.ValTot->AsFloat();
     lMontantTot->setText(base::FormatFloat(FormatMontant, total) + QLatin1Char(' ') + SymboleDevise);
     lMontantMoy->setText(base::FormatFloat(FormatMontant, total / 12) + QLatin1Char(' ') + SymboleDevise);
-    // Without a rate the counter-value stays empty.
+    // Without a rate the counter-value stays empty; it is read only while the preferences show it.
+    const bool contrevaleur = dmDossier->Prefs && dmDossier->Prefs->AffContrevaleur;
     if (const std::optional<double> taux =
-            w_TauxChangeAffichage(DeviseBudget, dmDossier->DeviseContrevaleur, Aujourdhui())) {
+            !contrevaleur
+                ? std::nullopt
+                : w_TauxChangeAffichage(DeviseBudget, dmDossier->DeviseContrevaleur, Aujourdhui())) {
         const QString format = dmDossier->FormatMontantContrevaleur;
         lMontantTotEuros->setText(base::FormatFloat(format, total * *taux) + QLatin1Char(' ') +
                                   SymboleContrevaleur);
         lMontantMoyEuros->setText(base::FormatFloat(format, total / 12 * *taux) + QLatin1Char(' ') +
                                   SymboleContrevaleur);
     }
-    if (type != kLigVide && type != kLigSoldeMensuel && type != kLigSoldeCumule)
-        iCateg->setPixmap(Image(categ == kCategRecette ? kImageRecette : kImageDepense).pixmap(16, 16));
 }
 
 void TfBudget::InitEditionGrille() {

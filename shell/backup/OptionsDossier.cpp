@@ -100,6 +100,20 @@ QWidget* Page(std::initializer_list<QWidget*> groupes) {
     return page;
 }
 
+// A row of widgets without margins: Extensible takes the free width, else the row ends in a stretch.
+QWidget* Rangee(QWidget* parent, std::initializer_list<QWidget*> elements, QWidget* extensible = nullptr) {
+    auto* rangee = new QWidget(parent);
+    auto* h = new QHBoxLayout(rangee);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : elements) {
+        w->setParent(rangee);
+        h->addWidget(w, w == extensible ? 1 : 0);
+    }
+    if (!extensible)
+        h->addStretch(1);
+    return rangee;
+}
+
 QIcon Image(int indice) {
     return dmLdgrRes() && indice < dmLdgrRes()->ilBoutons.size() ? dmLdgrRes()->ilBoutons.at(indice)
                                                                  : QIcon();
@@ -194,26 +208,13 @@ QWidget* TfPrefDossier::PageDetails() {
     auto* lCpte = Etiquette(this, QStringLiteral("&Compte:"), cbCpte);
     cbLCptesOuvertureAuto = Case(this, "cbLCptesOuvertureAuto",
                                  QStringLiteral("Ouvrir automatiquement ce compte à l'ouverture du dossier"));
-    auto* ligneDvse = new QWidget(this);
-    auto* hDvse = new QHBoxLayout(ligneDvse);
-    hDvse->setContentsMargins(0, 0, 0, 0);
-    hDvse->addWidget(lDevContr);
-    hDvse->addWidget(cbDvse, 1);
-    auto* ligneCpte = new QWidget(this);
-    auto* hCpte = new QHBoxLayout(ligneCpte);
-    hCpte->setContentsMargins(0, 0, 0, 0);
-    hCpte->addWidget(lCpte);
-    hCpte->addWidget(cbCpte, 1);
-    auto* marque = new QWidget(this);
-    auto* hMarque = new QHBoxLayout(marque);
-    hMarque->setContentsMargins(0, 0, 0, 0);
-    auto* image = new QLabel(marque);
+    QWidget* ligneDvse = Rangee(this, {lDevContr, cbDvse}, cbDvse);
+    QWidget* ligneCpte = Rangee(this, {lCpte, cbCpte}, cbCpte);
+    auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("iCpteDefaut"));
     image->setPixmap(Image(kImageDefaut).pixmap(16, 16));
-    hMarque->addWidget(new QLabel(QStringLiteral("la marque"), marque));
-    hMarque->addWidget(image);
-    hMarque->addWidget(new QLabel(QStringLiteral("devant le libellé."), marque));
-    hMarque->addStretch(1);
+    QWidget* marque = Rangee(this, {Texte(this, QStringLiteral("la marque")), image,
+                                    Texte(this, QStringLiteral("devant le libellé."))});
     return Page(
         {Groupe(this, QStringLiteral("Devise de contrevaleur"),
                 {Texte(this,
@@ -237,12 +238,7 @@ QWidget* TfPrefDossier::PageDemarrage() {
     lNbJoursEch = Etiquette(this, QStringLiteral("Nombre de jour avant l'échéance:"), eNbJoursEch);
     cbRappelNotes =
         Case(this, "cbRappelNotes", QStringLiteral("Avertir quand des notes sont arrivées à échéance"));
-    auto* ligne = new QWidget(this);
-    auto* h = new QHBoxLayout(ligne);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(lNbJoursEch);
-    h->addWidget(eNbJoursEch);
-    h->addStretch(1);
+    QWidget* ligne = Rangee(this, {lNbJoursEch, eNbJoursEch});
     return Page(
         {Groupe(
              this, QStringLiteral("Echéancier des paiements"),
@@ -311,12 +307,7 @@ QWidget* TfPrefDossier::PageAvance() {
                        QStringLiteral("Rappel automatique de sauvegarde à la fermeture du dossier"));
     eNbJoursSvg = Jours(this, "eNbJoursSvg");
     lNbJoursSvg = Etiquette(this, QStringLiteral("&Nombre de jours avant rappel:"), eNbJoursSvg);
-    auto* ligne = new QWidget(this);
-    auto* h = new QHBoxLayout(ligne);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(lNbJoursSvg);
-    h->addWidget(eNbJoursSvg);
-    h->addStretch(1);
+    QWidget* ligne = Rangee(this, {lNbJoursSvg, eNbJoursSvg});
     return Page(
         {Groupe(
              this, QStringLiteral("Compression du dossier"),
@@ -354,35 +345,20 @@ QWidget* TfPrefDossier::PageSons() {
     bbSonJouer->setAccessibleName(QStringLiteral("Jouer le son"));
     bbSonJouer->setToolTip(QStringLiteral("Jouer le son"));
     bSonParcourir = Bouton(this, "bSonParcourir", QStringLiteral("&Parcourir..."));
-    auto* ligne = new QWidget(this);
-    auto* h = new QHBoxLayout(ligne);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(cbNomficSon, 1);
-    h->addWidget(bbSonJouer);
-    h->addWidget(bSonParcourir);
+    QWidget* ligne = Rangee(this, {cbNomficSon, bbSonJouer, bSonParcourir}, cbNomficSon);
     return Page({cbActiverSons, tvSons, lNomficSon, ligne});
 }
 
 QWidget* TfPrefDossier::PageEnLigne() {
     eEcartDt = Jours(this, "eEcartDt");
     auto* lEcart = Etiquette(this, QStringLiteral("Ecart +/- toléré sur la &date:"), eEcartDt);
-    auto* ligneEcart = new QWidget(this);
-    auto* h = new QHBoxLayout(ligneEcart);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(lEcart);
-    h->addWidget(eEcartDt);
-    h->addWidget(new QLabel(QStringLiteral("jours"), ligneEcart));
-    h->addStretch(1);
+    QWidget* ligneEcart = Rangee(this, {lEcart, eEcartDt, Texte(this, QStringLiteral("jours"))});
     cbRepTelem = Liste(this, "cbRepTelem");
     auto* lRep = Etiquette(
         this, QStringLiteral("&Répertoire par défaut où rechercher les fichiers QIF et OFX :"), cbRepTelem);
     bTelemParcourir = Bouton(this, "bTelemParcourir", QStringLiteral("&Parcourir..."));
     bTelemParcourir->setToolTip(QStringLiteral("Parcourir les répertoires"));
-    auto* ligneRep = new QWidget(this);
-    auto* hr = new QHBoxLayout(ligneRep);
-    hr->setContentsMargins(0, 0, 0, 0);
-    hr->addWidget(cbRepTelem, 1);
-    hr->addWidget(bTelemParcourir);
+    QWidget* ligneRep = Rangee(this, {cbRepTelem, bTelemParcourir}, cbRepTelem);
     const QStringList separateurs = {QStringLiteral("."), QStringLiteral(",")};
     cbSeparDec = Liste(this, "cbSeparDec", separateurs);
     cbSeparMilliers = Liste(this, "cbSeparMilliers", separateurs);

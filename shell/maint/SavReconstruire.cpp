@@ -1,6 +1,7 @@
 #include "SavReconstruire.h"
 
 #include "MainWindow.h"
+#include "OuvrDoss.h"
 #include "SignaleErreurs.h"
 #include "data/DBModel.h"
 #include "data/TablePasswords.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -174,22 +176,35 @@ void TfSavReconstruire::surReparation(const QString&, repair::ResultatReparation
 }
 
 void RepareFichiers() {
-    if (!dmDossier)
-        return;
-    if (dmDossier->Prefs->CompComp) {
-        MsgErreur(fMain, QStringLiteral(
-                             "La réparation de dossier ne peut pas fonctionner avec un dossier compressé. "
-                             "Décochez l'option ''Compresser le dossier'' dans les préférences du dossier "
-                             "avant d'utiliser cette fonction."));
-        return;
+    const QString refusCompresse = QStringLiteral(
+        "La réparation de dossier ne peut pas fonctionner avec un dossier compressé. Décochez l'option "
+        "''Compresser le dossier'' dans les préférences du dossier avant d'utiliser cette fonction.");
+    QString rep;
+    QString lib;
+    if (dmDossier) {
+        if (dmDossier->Prefs->CompComp) {
+            MsgErreur(fMain, refusCompresse);
+            return;
+        }
+        MsgAvertissement(fMain,
+                         QStringLiteral("Le dossier va être fermé. Appuyez sur le bouton 'OK' pour fermer le "
+                                        "dossier et commencer la réparation."));
+        rep = dmDossier->CheminDossier;
+        lib = dmDossier->tDossier.Prenom->AsString() + u' ' + dmDossier->tDossier.Nom->AsString();
+        if (fMain)
+            fMain->FermeDossier(false);
+    } else {
+        // A dossier that its opening refused as damaged cannot be opened first: its folder is chosen.
+        TfOuvrDoss choix(fMain);
+        if (choix.exec() != QDialog::Accepted || choix.CheminChoisi.isEmpty())
+            return;
+        rep = choix.CheminChoisi;
+        if (QFileInfo::exists(QDir(rep).filePath(QStringLiteral("Dossier.dcp")))) {
+            MsgErreur(fMain, refusCompresse);
+            return;
+        }
+        lib = QFileInfo(rep).completeBaseName();
     }
-    MsgAvertissement(fMain,
-                     QStringLiteral("Le dossier va être fermé. Appuyez sur le bouton 'OK' pour fermer le "
-                                    "dossier et commencer la réparation."));
-    const QString rep = dmDossier->CheminDossier;
-    const QString lib = dmDossier->tDossier.Prenom->AsString() + u' ' + dmDossier->tDossier.Nom->AsString();
-    if (fMain)
-        fMain->FermeDossier(false);
     TfSavReconstruire fenetre(fMain);
     fenetre.LibDossier = lib;
     fenetre.RepDossier = rep;

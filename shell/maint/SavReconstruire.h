@@ -40,5 +40,6 @@ private:
 
 // The repair command on the open dossier: refused for a dossier compressed at close; after the
 // warning the dossier is closed (no backup reminder), the window runs on its folder and the dossier
-// stays closed.
+// stays closed. Without an open dossier (one that its opening refused as damaged) the dossier is
+// chosen in the open-dossier dialog, a compressed one refused.
 void RepareFichiers();

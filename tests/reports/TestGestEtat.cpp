@@ -94,7 +94,10 @@ private slots:
         fenetre_->Categorie = QStringLiteral("COMPTES");
         fenetre_->FichierEtat = dossier_.filePath(QStringLiteral("Fav.rpf"));
         fenetre_->show();
-        QCOMPARE(Textes(fenetre_->lvCategories), (QStringList{"Comptes", "Perso"}));
+        // The dossier's category beside those of the standard reports.
+        const QStringList categories = Textes(fenetre_->lvCategories);
+        QVERIFY(categories.contains(QStringLiteral("Comptes")));
+        QVERIFY(categories.contains(QStringLiteral("Perso")));
         QCOMPARE(Textes(fenetre_->lvDetails), (QStringList{"Balance des comptes", "Fav"}));
         QCOMPARE(fenetre_->EtatSelectionne()->text(), QStringLiteral("Fav"));
         QVERIFY(fenetre_->bProprietes->isEnabled() && fenetre_->bSupprimer->isEnabled());
@@ -103,15 +106,21 @@ private slots:
         QVERIFY(!fenetre_->bProprietes->isEnabled() && !fenetre_->bSupprimer->isEnabled());
         QVERIFY(fenetre_->bOK->isEnabled());
 
-        const struct {
-            int filtre;
-            QStringList categories;
-        } cas[] = {{1, {"Comptes"}}, {2, {"comptes"}}, {0, {"Comptes", "Perso"}}};
-        for (const auto& c : cas) {
-            fenetre_->cbFiltre->setCurrentIndex(c.filtre);
-            QCOMPARE(Textes(fenetre_->lvCategories), c.categories);
-            QVERIFY(Textes(fenetre_->lvDetails).isEmpty());
-        }
+        // The standard reports' categories, the dossier's, then both.
+        fenetre_->cbFiltre->setCurrentIndex(1);
+        const QStringList standards = Textes(fenetre_->lvCategories);
+        QVERIFY(standards.contains(QStringLiteral("Comptes")));
+        QVERIFY(!standards.contains(QStringLiteral("Perso")) &&
+                !standards.contains(QStringLiteral("comptes")));
+        QVERIFY(Textes(fenetre_->lvDetails).isEmpty());
+        fenetre_->cbFiltre->setCurrentIndex(2);
+        QCOMPARE(Textes(fenetre_->lvCategories), QStringList{"comptes"});
+        QVERIFY(Textes(fenetre_->lvDetails).isEmpty());
+        fenetre_->cbFiltre->setCurrentIndex(0);
+        const QStringList toutes = Textes(fenetre_->lvCategories);
+        QCOMPARE(QSet<QString>(toutes.begin(), toutes.end()),
+                 QSet<QString>(standards.begin(), standards.end()) + QSet<QString>{"Perso"});
+        QVERIFY(Textes(fenetre_->lvDetails).isEmpty());
         fenetre_->cbFiltre->setCurrentIndex(2);
         Choisit(fenetre_->lvCategories, QStringLiteral("comptes"));
         QCOMPARE(Textes(fenetre_->lvDetails), QStringList{"Fav"});

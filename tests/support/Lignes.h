@@ -17,3 +17,26 @@ inline void AjouteLigne(const QString& table, const QVariantMap& valeurs) {
         t.FieldByName(it.key()).SetValue(it.value());
     t.Post();
 }
+
+// A bank account in euros with no operation, its abbreviation the label's first three letters.
+inline void CompteEssai(int code, const QString& lib, int verrouille = 0, int debitDiff = 0,
+                        int jourDebit = 0) {
+    AjouteLigne(QStringLiteral("Compte"), {{"Code", code},
+                                           {"Lib", lib},
+                                           {"Abrev", lib.left(3).toUpper()},
+                                           {"Type", "B"},
+                                           {"Verrouille", verrouille},
+                                           {"Devise", "EUR"},
+                                           {"Soldeinit", 0.0},
+                                           {"Soldereel", 0.0},
+                                           {"Soldebqe", 0.0},
+                                           {"Soldediff", 0.0},
+                                           {"Nboper", 0},
+                                           {"Nboperarch", 0},
+                                           {"Dernecr", 0},
+                                           {"Numchq1", 1},
+                                           {"Numchq2", 1},
+                                           {"Debitdiff", debitDiff},
+                                           {"Jourdebit", jourDebit},
+                                           {"Paimnt", "Carte"}});
+}

@@ -37,27 +37,6 @@ const QDate kAujourdhui{2024, 5, 15};
 const QString kVerrouille = QStringLiteral(
     "Le compte '%1' est verrouillé. Un compte ne peut pas être utilisé tant qu'il est verrouillé.");
 
-void Compte(int code, const QString& lib, int verrouille = 0, int debitDiff = 0, int jourDebit = 0) {
-    AjouteLigne(QStringLiteral("Compte"), {{"Code", code},
-                                           {"Lib", lib},
-                                           {"Abrev", lib.left(3).toUpper()},
-                                           {"Type", "B"},
-                                           {"Verrouille", verrouille},
-                                           {"Devise", "EUR"},
-                                           {"Soldeinit", 0.0},
-                                           {"Soldereel", 0.0},
-                                           {"Soldebqe", 0.0},
-                                           {"Soldediff", 0.0},
-                                           {"Nboper", 0},
-                                           {"Nboperarch", 0},
-                                           {"Dernecr", 0},
-                                           {"Numchq1", 1},
-                                           {"Numchq2", 1},
-                                           {"Debitdiff", debitDiff},
-                                           {"Jourdebit", jourDebit},
-                                           {"Paimnt", "Carte"}});
-}
-
 double Scalaire(const QString& sql) {
     db::Query q;
     q.SetDatabaseName(dbnLedgora);
@@ -82,10 +61,10 @@ private slots:
         DefinitHorloge([] { return kAujourdhui; });
         cadre_ = std::make_unique<CadreMdi>();
         QVERIFY(cadre_->OuvreDossierEssai());
-        Compte(1, QStringLiteral("Courant"));
-        Compte(2, QStringLiteral("Livret"));
-        Compte(3, QStringLiteral("Fermé"), 1);
-        Compte(4, QStringLiteral("Carte"), 0, 1, 10);
+        CompteEssai(1, QStringLiteral("Courant"));
+        CompteEssai(2, QStringLiteral("Livret"));
+        CompteEssai(3, QStringLiteral("Fermé"), 1);
+        CompteEssai(4, QStringLiteral("Carte"), 0, 1, 10);
         AjouteLigne(QStringLiteral("Rubrique"), {{"Code", 1},
                                                  {"Lib", "Alimentation"},
                                                  {"Abrev", "ALIM"},

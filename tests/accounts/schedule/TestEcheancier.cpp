@@ -62,27 +62,6 @@ QVariantList Colonne(const QString& requete) {
     return valeurs;
 }
 
-void Compte(int code, const QString& lib) {
-    AjouteLigne(QStringLiteral("Compte"), {{"Code", code},
-                                           {"Lib", lib},
-                                           {"Abrev", lib.left(3).toUpper()},
-                                           {"Type", "B"},
-                                           {"Verrouille", 0},
-                                           {"Devise", "EUR"},
-                                           {"Soldeinit", 0.0},
-                                           {"Soldereel", 0.0},
-                                           {"Soldebqe", 0.0},
-                                           {"Soldediff", 0.0},
-                                           {"Nboper", 0},
-                                           {"Nboperarch", 0},
-                                           {"Dernecr", 0},
-                                           {"Numchq1", 1},
-                                           {"Numchq2", 1},
-                                           {"Debitdiff", 0},
-                                           {"Jourdebit", 0},
-                                           {"Paimnt", "Carte"}});
-}
-
 // A planned debit of Mt on account 1 (a transfer to account 2 when Virement); its Echeanc code.
 struct Plan {
     QString lib = QStringLiteral("Loyer");
@@ -165,8 +144,8 @@ private slots:
             a->setCheckable(QLatin1String(nom) == QLatin1String("aEcheancierAEcheance"));
         }
         QVERIFY(cadre_->OuvreDossierEssai());
-        Compte(1, QStringLiteral("Courant"));
-        Compte(2, QStringLiteral("Livret"));
+        CompteEssai(1, QStringLiteral("Courant"));
+        CompteEssai(2, QStringLiteral("Livret"));
         AjouteLigne(QStringLiteral("Rubrique"), {{"Code", 1},
                                                  {"Lib", "Logement"},
                                                  {"Abrev", "LOG"},
@@ -320,10 +299,8 @@ private slots:
         const int second = Planifie(Plan().Lib("Second").Dt(QDate(2024, 5, 20)));
         TfEcheancier* ech = Ouvre();
         ech->Calendar1->setSelectedDate(QDate(2024, 5, 20));
-        emit ech->Calendar1->clicked(QDate(2024, 5, 20));
         QCOMPARE(ech->tEcheanc.Code->AsInteger(), second);
         ech->Calendar1->setSelectedDate(QDate(2024, 5, 11));
-        emit ech->Calendar1->clicked(QDate(2024, 5, 11));
         QCOMPARE(ech->tEcheanc.Code->AsInteger(), second);
         QCOMPARE(ech->pDate->toolTip(), QStringLiteral("Samedi 11 Mai 2024"));
         ech->bbMoisSuiv->click();

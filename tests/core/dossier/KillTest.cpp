@@ -5,14 +5,19 @@
 // A second program backs the dossier up again and again until killed: the previous archive stays
 // readable and whole, and the dossier opens with its tables unchanged.
 
+#include "DossierGenerator.h"
+#include "FormatAncien.h"
 #include "data/DataModule.h"
 #include "data/DmCompte.h"
+#include "data/TablePasswords.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "dossier/CreeDossier.h"
 #include "dossier/DmDossier.h"
+#include "dossier/MigreDossier.h"
 #include "dossier/OuvreDossier.h"
 #include "dossier/Sauvegarde.h"
+#include "ecri/LibEcri.h"
 #include "libs/LibCpte.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
@@ -25,6 +30,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -219,6 +225,71 @@ TEST_F(KillTest, AKilledBackupLeavesThePreviousArchiveAndTheDossier) {
             break;
     }
     EXPECT_FALSE(Journal(journal).empty()) << "no backup ran to its end between two kills";
+}
+
+// An upgrade from 04.00 killed again and again at random points, each kill resuming where the last
+// one left the dossier: the opening that is let finish ends at the current layout with every
+// operation and right balances.
+TEST_F(KillTest, AnUpgradeKilledAtAnyPointResumesAtTheNextOpeningAndEndsRight) {
+    const int kills = Reglage("LEDGORA_KILLS", 4);
+    QRandomGenerator hasard(static_cast<quint32>(Reglage("LEDGORA_KILL_SEED", 24)));
+    const QString rep = QDir(racine_.path()).filePath(QStringLiteral("Ancien.vqw"));
+    QDir().mkpath(rep);
+    generator::Generate(rep, {.operations = 3000, .accounts = 4, .categories = 10, .payees = 20});
+    format_ancien::RameneAuFormat(rep, QStringLiteral("04.00"));
+    db::Session::instance().CloseDatabase(rep);
+    const QString reglagesAide = racine_.filePath(QStringLiteral("reglages-aide"));
+    QDir().mkpath(reglagesAide);
+
+    const auto lance = [&](QProcess& aide) {
+        aide.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        aide.start(QStringLiteral(KILL_HELPER),
+                   {rep, racine_.filePath(QStringLiteral("j")), reglagesAide, QStringLiteral("ouvre")});
+        return aide.waitForStarted();
+    };
+    // How long an upgrade takes here, on a copy.
+    const QString copie = QDir(racine_.path()).filePath(QStringLiteral("Copie.vqw"));
+    QDir().mkpath(copie);
+    generator::CopyDossier(rep, copie);
+    QElapsedTimer chrono;
+    {
+        QProcess aide;
+        aide.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        chrono.start();
+        aide.start(QStringLiteral(KILL_HELPER),
+                   {copie, racine_.filePath(QStringLiteral("j")), reglagesAide, QStringLiteral("ouvre")});
+        ASSERT_TRUE(aide.waitForFinished(120000));
+        ASSERT_EQ(aide.exitCode(), 0);
+    }
+    const int duree = static_cast<int>(chrono.elapsed());
+
+    for (int kill = 0; kill < kills; ++kill) {
+        SCOPED_TRACE(kill);
+        QProcess aide;
+        ASSERT_TRUE(lance(aide));
+        if (!aide.waitForFinished(hasard.bounded(duree))) {
+            aide.kill();
+            ASSERT_TRUE(aide.waitForFinished());
+        }
+    }
+
+    DefinitRoutinesMigration({w_RecalcSoldeCpte, w_ActualiseEcritures});
+    const auto sansRoutines = qScopeGuard([] { DefinitRoutinesMigration({}); });
+    ASSERT_NO_THROW(w_OuvreDossier(rep, true));
+    EXPECT_EQ(dmDossier->tDossier.Ver->AsString(), QStringLiteral("06.02"));
+    EXPECT_EQ(Lignes(QStringLiteral("select count(*) from Ecri")).value(0).value(0).toInt(), 3000);
+    EXPECT_EQ(
+        Lignes(QStringLiteral("select count(*) from Ecri where Mtdvd is null")).value(0).value(0).toInt(), 0);
+    EXPECT_EQ(Lignes(QStringLiteral("select Vn1 from Param where Code = 'MIGRATION_ACTUALISE'")),
+              QList<QVariantList>({{0.0}}));
+    const QString soldes =
+        QStringLiteral("select Code, Soldereel, Soldebqe, Soldediff, Nboper from Compte order by Code");
+    const QList<QVariantList> stockes = Lignes(soldes);
+    for (const QVariantList& compte : stockes)
+        w_RecalcSoldeCpte(compte.value(0).toInt());
+    EXPECT_EQ(Lignes(soldes), stockes);
+    EXPECT_EQ(stockes.size(), 4);
+    w_FermeDossier();
 }
 
 } // namespace

@@ -72,7 +72,7 @@ TEST_F(Reparation, DamagedTableIsRebuiltWithItsReadableRowsAndTheDamagedFileIsKe
     EXPECT_EQ(journal_.De("ECRI"), QStringList({"avant ECRI", "statut ECRI 1 2", "réparée ECRI 0"}));
     EXPECT_EQ(journal_.De("TIERS"), QStringList({"avant TIERS", "statut TIERS 0 0"}));
     EXPECT_EQ(journal_.De("DOSSIER"), QStringList({"avant DOSSIER", "statut DOSSIER 0 0"}));
-    EXPECT_TRUE(QFileInfo::exists(Tables() + ".endommage"));
+    EXPECT_TRUE(QFileInfo::exists(Tables() + ".avant-reparation"));
 
     EXPECT_EQ(DefautsTables(dossier_.Rep()), QStringList());
     db::sql::Statement lignes(dossier_.Base().Handle(),
@@ -112,7 +112,25 @@ TEST_F(Reparation, FileHeldByAnotherConnectionIsReportedBusyAndLeftAlone) {
     EXPECT_EQ(journal_.De("ECRI"), QStringList({"avant ECRI", "statut ECRI 2 1"}));
     EXPECT_EQ(journal_.De("DOSSIER"), QStringList({"avant DOSSIER", "statut DOSSIER 0 0"}));
     EXPECT_TRUE(journal_.lignes.filter("réparée").isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(Tables() + ".endommage"));
+    EXPECT_FALSE(QFileInfo::exists(Tables() + ".avant-reparation"));
+}
+
+TEST_F(Reparation, FileThatIsNoLongerADatabaseIsRebuiltFreshFromTheLayout) {
+    const QString dossier = QDir(dossier_.Rep()).filePath(QStringLiteral("Dossier.db"));
+    {
+        QFile fichier(dossier);
+        ASSERT_TRUE(fichier.open(QIODevice::ReadWrite));
+        fichier.write(QByteArray(100, 'x')); // the header
+    }
+    reparateur_.CheckRepairDB(false);
+
+    EXPECT_EQ(journal_.De("Dossier"),
+              QStringList({"avant Dossier", "statut Dossier 1 2", "réparée Dossier 0"}));
+    EXPECT_TRUE(QFileInfo::exists(dossier + ".avant-reparation"));
+    EXPECT_TRUE(dossier_.Base().TableExists(QStringLiteral("Dossier")));
+    db::sql::Statement compte(dossier_.Base().Handle(), QStringLiteral("select count(*) from Ecri"));
+    ASSERT_TRUE(compte.Step());
+    EXPECT_EQ(compte.Int64(0), kLignes) << "the other file is left as it was";
 }
 
 } // namespace

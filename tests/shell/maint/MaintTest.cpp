@@ -219,7 +219,7 @@ TEST_F(Reparation, DamagedTableIsRepairedAndCounted) {
          {QStringLiteral("Tables endommagées     :    1"), QStringLiteral("Tables réparées        :    1"),
           QStringLiteral("Le traitement s'est correctement déroulé.")})
         EXPECT_TRUE(lignes.contains(attendue)) << attendue.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(dossier_.Rep() + "/Tables.db.endommage"));
+    EXPECT_TRUE(QFileInfo::exists(dossier_.Rep() + "/Tables.db.avant-reparation"));
     EXPECT_TRUE(boites.isEmpty()) << boites.join(u'\n').toStdString();
 }
 

@@ -1,0 +1,291 @@
+// The schedule of a generated dossier of 10 000 operations with 5 000 monthly plans, 500 of them due
+// and entered automatically: opening the schedule window until its first rows are painted, beside
+// the bare query of the same joined rows; and the automatic entry of the 500 due occurrences, beside
+// the same rows written with bare SQLite statements in one transaction. With --apercu the window is
+// shown for a few seconds instead (for a screenshot).
+
+#include "DossierGenerator.h"
+#include "Echeancier.h"
+#include "LdgrRes.h"
+#include "support/BenchReport.h"
+
+#include "data/DataModules.h"
+#include "data/TablePasswords.h"
+#include "db/Database.h"
+#include "db/Session.h"
+#include "dossier/DmDossier.h"
+#include "dossier/OuvreDossier.h"
+#include "ecri/LibEch.h"
+#include "grid/KlevDBGrid.h"
+#include "services/Dates.h"
+#include "services/Globals.h"
+#include "services/MsgDlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+using bench::Clock;
+using bench::Seconds;
+
+constexpr double kRatioVise = 3.0;
+constexpr int kPlans = 5000;
+constexpr int kEchus = 500;
+
+void Exec(sqlite3* h, const char* sql) {
+    char* erreur = nullptr;
+    if (sqlite3_exec(h, sql, nullptr, nullptr, &erreur) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", erreur);
+        sqlite3_free(erreur);
+        std::abort();
+    }
+}
+
+// Adds the plans to a dossier's tables: a template row each, the first kEchus due yesterday and
+// entered automatically, the others due later; the counters follow.
+void AjoutePlans(sqlite3* h) {
+    Exec(h, "BEGIN");
+    Exec(h, "CREATE TEMP TABLE n(i INTEGER PRIMARY KEY)");
+    Exec(h, "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 5000) "
+            "INSERT INTO n SELECT i FROM c");
+    Exec(h, "CREATE TEMP TABLE base AS SELECT (SELECT max(Code) FROM Ecri) AS ecri, date('now') AS jour");
+    Exec(
+        h,
+        "INSERT INTO Ecri (Code, Cpte, Nr, Dt, Genre, Type, Etat, Devise, Sens, Mt, Nrventil, Ventil, "
+        "Paimnt, "
+        "Tiers, Nature) SELECT base.ecri + i, 1 + i % 12, 0, "
+        "CASE WHEN i <= 500 THEN date(jour, '-1 day') ELSE date(jour, '+' || (30 + i % 300) || ' days') END, "
+        "'P', 'N', 'E', 'EUR', 'D', 10 + i % 50, 0, 0, 'Prélèvement', 'Tiers ' || (i % 40), 'Plan ' || i "
+        "FROM n, base");
+    Exec(
+        h,
+        "INSERT INTO Echeanc (Code, Lib, Abrev, Ecri, Etat, Period, Nbech, Dtech, EcriSai, AutoSai) "
+        "SELECT i, 'Plan ' || i, 'P' || i, base.ecri + i, CASE WHEN i <= 500 THEN 'E' ELSE 'F' END, 4, NULL, "
+        "(SELECT Dt FROM Ecri WHERE Code = base.ecri + i), 0, CASE WHEN i <= 500 THEN 'O' ELSE 'N' END "
+        "FROM n, base");
+    Exec(h, "UPDATE Param SET Vn1 = (SELECT max(Code) FROM Ecri) WHERE Code = 'DER_CODE_ECRI'");
+    Exec(h, "INSERT OR REPLACE INTO Param (Code, Type, Lib, Vn1) VALUES ('DER_CODE_ECHEANC', '', "
+            "'Dernier code échéance utilisé', 5000)");
+    Exec(h, "DROP TABLE n");
+    Exec(h, "DROP TABLE base");
+    Exec(h, "COMMIT");
+}
+
+// A copy of a dossier opened in a shown main window.
+class Dossier {
+public:
+    explicit Dossier(const QString& source) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages_.path());
+        DefinitRepDossiers(racine_.path());
+        db::Session::instance().AddPassword(MotPasseTables2());
+        DefinitAfficheurBoite([](const DemandeBoite&) { return IDOK; });
+        rep = racine_.filePath(QStringLiteral("Echeancier.vqw"));
+        QDir().mkpath(rep);
+        generator::CopyDossier(source, rep);
+        w_OuvreDossier(rep, true);
+        principale.setCentralWidget(zone);
+        principale.resize(1200, 800);
+        principale.show();
+        DefinitFenetrePrincipale(&principale);
+    }
+    ~Dossier() {
+        delete zone;
+        DefinitFenetrePrincipale(nullptr);
+        if (dmDossier)
+            w_FermeDossier();
+    }
+    sqlite3* Handle() { return dmDossier->dbLedgora().Handle(); }
+
+    QTemporaryDir reglages_, racine_;
+    QString rep;
+    QMainWindow principale;
+    QMdiArea* zone = new QMdiArea;
+};
+
+// The generated dossier with its plans, built once; each use takes a fresh copy.
+QString DossierModele() {
+    static QTemporaryDir modele;
+    static bool fait = false;
+    if (!fait) {
+        Dossier d(generator::SharedDossier({.operations = 10000}));
+        AjoutePlans(d.Handle());
+        w_FermeDossier();
+        generator::CopyDossier(d.rep, modele.path());
+        fait = true;
+    }
+    return modele.path();
+}
+
+// The bare figure of the window: the count and the first page of the joined rows in due-date order.
+double OuvertureNue(sqlite3* h) {
+    const auto debut = Clock::now();
+    double puits = 0;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(h, "SELECT count(*) FROM Echeanc", -1, &s, nullptr);
+    sqlite3_step(s);
+    puits += sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_prepare_v2(
+        h,
+        "SELECT h.Etat, h.Dtech, h.Lib, h.Period, e.Tiers, e.Paimnt, v.Rubrique, e.Mt, e.Sens, "
+        "e.Nature FROM Echeanc h JOIN Ecri e ON e.Code = h.Ecri LEFT JOIN Ventil v ON v.Code = "
+        "e.Ventil AND v.Nr = 1 ORDER BY h.Dtech LIMIT 64",
+        -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        puits += sqlite3_column_double(s, 7);
+    sqlite3_finalize(s);
+    benchmark::DoNotOptimize(puits);
+    return Seconds(debut);
+}
+
+void OuvertureEcheancier(benchmark::State& state) {
+    Dossier d(DossierModele());
+    bench::Compare(
+        state, "schedule: open, first rows painted", kRatioVise,
+        [&] {
+            const auto debut = Clock::now();
+            auto* fenetre = new TfEcheancier(d.zone);
+            QApplication::processEvents();
+            fenetre->sdbgEch->viewport()->repaint();
+            const double t = Seconds(debut);
+            delete fenetre->SousFenetre();
+            QApplication::processEvents();
+            return t;
+        },
+        [&] { return OuvertureNue(d.Handle()); });
+}
+
+// The bare figure of the automatic entry: for each due automatic occurrence, the operation, the
+// account's balance, the occurrence entered, and the next template row and occurrence.
+double SaisieNue(sqlite3* h) {
+    const auto debut = Clock::now();
+    Exec(h, "BEGIN");
+    sqlite3_stmt* echus = nullptr;
+    sqlite3_prepare_v2(
+        h,
+        "SELECT h.Code, h.Ecri, e.Cpte, e.Dt, e.Mt, e.Tiers, e.Nature FROM Echeanc h JOIN Ecri e ON "
+        "e.Code = h.Ecri WHERE h.Etat = 'E' AND h.AutoSai = 'O' ORDER BY h.Dtech",
+        -1, &echus, nullptr);
+    sqlite3_stmt *code = nullptr, *oper = nullptr, *solde = nullptr, *marque = nullptr, *gabarit = nullptr,
+                 *suivante = nullptr;
+    sqlite3_prepare_v2(h, "UPDATE Param SET Vn1 = Vn1 + 1 WHERE Code = ?1 RETURNING Vn1", -1, &code, nullptr);
+    sqlite3_prepare_v2(
+        h,
+        "INSERT INTO Ecri (Code, Cpte, Nr, Dt, Genre, Type, Etat, Devise, Sens, Mt, Nrventil, Ventil, "
+        "Paimnt, Tiers, Nature) VALUES (?1, ?2, (SELECT Dernecr + 1 FROM Compte WHERE Code = ?2), ?3, "
+        "'O', 'N', 'E', 'EUR', 'D', ?4, 0, 0, 'Prélèvement', ?5, ?6)",
+        -1, &oper, nullptr);
+    sqlite3_prepare_v2(
+        h,
+        "UPDATE Compte SET Dernecr = Dernecr + 1, Nboper = Nboper + 1, Soldereel = Soldereel - ?2, "
+        "Soldediff = Soldediff - ?2 WHERE Code = ?1",
+        -1, &solde, nullptr);
+    sqlite3_prepare_v2(h, "UPDATE Echeanc SET Etat = 'S', EcriSai = ?2 WHERE Code = ?1", -1, &marque,
+                       nullptr);
+    sqlite3_prepare_v2(
+        h,
+        "INSERT INTO Ecri (Code, Cpte, Nr, Dt, Genre, Type, Etat, Devise, Sens, Mt, Nrventil, Ventil, "
+        "Paimnt, Tiers, Nature) SELECT ?1, Cpte, 0, date(Dt, '+1 month'), 'P', 'N', 'E', 'EUR', 'D', "
+        "Mt, 0, 0, Paimnt, Tiers, Nature FROM Ecri WHERE Code = ?2",
+        -1, &gabarit, nullptr);
+    sqlite3_prepare_v2(
+        h,
+        "INSERT INTO Echeanc (Code, Lib, Abrev, Ecri, Etat, Period, Dtech, EcriSai, AutoSai) SELECT ?1, "
+        "Lib, Abrev, ?2, 'F', Period, date(Dtech, '+1 month'), 0, AutoSai FROM Echeanc WHERE Code = ?3",
+        -1, &suivante, nullptr);
+    const auto nouveau = [&](const char* compteur) {
+        sqlite3_bind_text(code, 1, compteur, -1, SQLITE_STATIC);
+        sqlite3_step(code);
+        const int valeur = sqlite3_column_int(code, 0);
+        sqlite3_reset(code);
+        return valeur;
+    };
+    const auto execute = [](sqlite3_stmt* s) {
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    };
+    while (sqlite3_step(echus) == SQLITE_ROW) {
+        const int occurrence = sqlite3_column_int(echus, 0);
+        const int modele = sqlite3_column_int(echus, 1);
+        const int cpte = sqlite3_column_int(echus, 2);
+        const double mt = sqlite3_column_double(echus, 4);
+        const int ecri = nouveau("DER_CODE_ECRI");
+        sqlite3_bind_int(oper, 1, ecri);
+        sqlite3_bind_int(oper, 2, cpte);
+        sqlite3_bind_value(oper, 3, sqlite3_column_value(echus, 3));
+        sqlite3_bind_double(oper, 4, mt);
+        sqlite3_bind_value(oper, 5, sqlite3_column_value(echus, 5));
+        sqlite3_bind_value(oper, 6, sqlite3_column_value(echus, 6));
+        execute(oper);
+        sqlite3_bind_int(solde, 1, cpte);
+        sqlite3_bind_double(solde, 2, mt);
+        execute(solde);
+        sqlite3_bind_int(marque, 1, occurrence);
+        sqlite3_bind_int(marque, 2, ecri);
+        execute(marque);
+        const int prochain = nouveau("DER_CODE_ECRI");
+        sqlite3_bind_int(gabarit, 1, prochain);
+        sqlite3_bind_int(gabarit, 2, modele);
+        execute(gabarit);
+        sqlite3_bind_int(suivante, 1, nouveau("DER_CODE_ECHEANC"));
+        sqlite3_bind_int(suivante, 2, prochain);
+        sqlite3_bind_int(suivante, 3, occurrence);
+        execute(suivante);
+    }
+    for (sqlite3_stmt* s : {echus, code, oper, solde, marque, gabarit, suivante})
+        sqlite3_finalize(s);
+    Exec(h, "COMMIT");
+    return Seconds(debut);
+}
+
+void SaisieAutomatique(benchmark::State& state) {
+    bench::Compare(
+        state, "schedule: automatic entry of 500", kRatioVise,
+        [&] {
+            Dossier d(DossierModele());
+            const auto debut = Clock::now();
+            w_SaisieAutoEcheances();
+            return Seconds(debut);
+        },
+        [&] {
+            Dossier d(DossierModele());
+            return SaisieNue(d.Handle());
+        });
+}
+
+BENCHMARK(OuvertureEcheancier)->Arg(kPlans)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SaisieAutomatique)->Arg(kEchus)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool apercu = argc > 1 && QByteArray(argv[1]) == "--apercu";
+    if (!apercu)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LEDGORA_DATA", LEDGORA_DATA_DIR);
+    QApplication application(argc, argv);
+    new TdmLdgrRes(&application);
+    if (apercu) {
+        Dossier d(DossierModele());
+        auto* fenetre = new TfEcheancier(d.zone);
+        fenetre->SousFenetre()->showMaximized();
+        QTimer::singleShot(8000, &application, &QApplication::quit);
+        return application.exec();
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    bench::PrintGrowth();
+    benchmark::Shutdown();
+    return 0;
+}
