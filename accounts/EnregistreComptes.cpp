@@ -36,22 +36,23 @@ void EnregistreComptes(TFenetresVoisines& registre) {
          {"aGestCptePointageAuto", nullptr},
          {"aGestCpteVerrouiller", nullptr},
          {"aGestCpteCpteDefaut", nullptr}});
-    registre.EnregistreFenetre<TfLivreCpte>(GenreFenetre::LivreCpte, {},
-                                            {{"aLivreCpteOper", &TfLivreCpte::MenuEditionOper},
-                                             {"aLivreCpteVirement", &TfLivreCpte::MenuEditionVirement},
-                                             {"aLivreCpteChargerModele", nullptr},
-                                             {"aLivreCpteProprietes", &TfLivreCpte::MenuEditionProprietes},
-                                             {"aLivreCpteVentiler", nullptr},
-                                             {"aLivreCpteSupprimer", &TfLivreCpte::MenuEditionSupprimer},
-                                             {"aLivreCpteCopier", &TfLivreCpte::MenuEditionCopier},
-                                             {"aLivreCpteRapprocher", &TfLivreCpte::MenuEditionRapprocher},
-                                             {"aLivreCpteAnnuler", &TfLivreCpte::MenuEditionAnnuler},
-                                             {"aLivreCptePlanifier", &TfLivreCpte::MenuEditionPlanifier},
-                                             {"aLivreCpteEnregistrer", &TfLivreCpte::MenuEditionEnregistrer},
-                                             {"aLivreCpteSoldesProgr", &TfLivreCpte::MenuEditionSoldesProgr},
-                                             {"aLivreCpteRechercher", nullptr},
-                                             {"aLivreCpteFiltrer", &TfLivreCpte::MenuEditionFiltrer},
-                                             {"aLivreCpteProprietesCpte", nullptr}});
+    registre.EnregistreFenetre<TfLivreCpte>(
+        GenreFenetre::LivreCpte, {},
+        {{"aLivreCpteOper", &TfLivreCpte::MenuEditionOper},
+         {"aLivreCpteVirement", &TfLivreCpte::MenuEditionVirement},
+         {"aLivreCpteChargerModele", nullptr},
+         {"aLivreCpteProprietes", &TfLivreCpte::MenuEditionProprietes},
+         {"aLivreCpteVentiler", nullptr},
+         {"aLivreCpteSupprimer", &TfLivreCpte::MenuEditionSupprimer},
+         {"aLivreCpteCopier", &TfLivreCpte::MenuEditionCopier},
+         {"aLivreCpteRapprocher", &TfLivreCpte::MenuEditionRapprocher},
+         {"aLivreCpteAnnuler", &TfLivreCpte::MenuEditionAnnuler},
+         {"aLivreCptePlanifier", &TfLivreCpte::MenuEditionPlanifier},
+         {"aLivreCpteEnregistrer", &TfLivreCpte::MenuEditionEnregistrer},
+         {"aLivreCpteSoldesProgr", &TfLivreCpte::MenuEditionSoldesProgr},
+         {"aLivreCpteRechercher", &TfLivreCpte::MenuEditionRechercher},
+         {"aLivreCpteFiltrer", &TfLivreCpte::MenuEditionFiltrer},
+         {"aLivreCpteProprietesCpte", &TfLivreCpte::MenuEditionProprietesCpte}});
     registre.OuvreLivreCpte = OuvreLivreCpte;
     registre.NbComptes = [](TfAncMDI* gestionnaire) { return GestCpte(gestionnaire)->tCpte.RecordCount(); };
     registre.CodeCpteCourant = [](TfAncMDI* gestionnaire) {

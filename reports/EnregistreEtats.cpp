@@ -13,7 +13,7 @@ TfEtatApercu* Apercu(TfAncMDI* fenetre) {
 
 void EnregistreEtats(TFenetresVoisines& registre) {
     registre.EnregistreFenetre<TfEtatApercu>(GenreFenetre::EtatApercu, {},
-                                             {{"aEtatsGestEtats", nullptr},
+                                             {{"aEtatsGestEtats", &TfEtatApercu::GestionEtats},
                                               {"aEtatsFiltreDonnees", &TfEtatApercu::FiltreDonnees},
                                               {"aEtatsEditeurEtat", &TfEtatApercu::PersonnaliseEtat},
                                               {"aEtatsZoomPleinePage", &TfEtatApercu::ZoomPleinePage},

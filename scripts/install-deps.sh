@@ -9,6 +9,8 @@ packages=(
   libqt6sql6 qt6-qpa-plugins libgl-dev
   libsqlite3-dev libzip-dev libofx-dev libxlsxwriter-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # reading the Paradox tables of dossiers made by the Windows version (platform/paradox)
+  pxlib-dev
   xvfb xauth imagemagick xdotool poppler-utils
   fonts-dejavu-core
   # Qt's own French texts (context menus, standard buttons, key names in menus), loaded at start-up

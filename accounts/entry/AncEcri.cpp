@@ -12,6 +12,7 @@
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "base/NumberMask.h"
+#include "data/Codes.h"
 #include "data/DataModule.h"
 #include "data/DmCompte.h"
 #include "data/DmEcri.h"
@@ -22,7 +23,6 @@
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
-#include "ecri/Codes.h"
 #include "ecri/Ecri.h"
 #include "ecri/EcriModel.h"
 #include "ecri/LibEcri.h"
@@ -420,8 +420,9 @@ void TfAncEcri::FormShow() {
 
 void TfAncEcri::RemplitComptes() {
     const QStringList comptes =
-        Libelles(QStringLiteral("select Lib from Compte where Type = 'B' and coalesce(Verrouille, 0) = 0 "
-                                "order by Lib"));
+        Libelles(QStringLiteral("select Lib from Compte where Type = '%1' and coalesce(Verrouille, 0) = 0 "
+                                "order by Lib")
+                     .arg(kCompteBanque));
     Remplit(cbCpteDeb, comptes);
     Remplit(cbCpteCred, comptes);
 }

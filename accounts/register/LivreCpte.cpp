@@ -3,11 +3,12 @@
 #include "EcriModel.h"
 #include "EcriOper.h"
 #include "EcriPlan.h"
+#include "PropCpte.h"
+#include "RechEcri.h"
 #include "Refresh.h"
 #include "RegleFiche.h"
 #include "Sons.h"
 
-#include "Sons.h"
 #include "base/NumberMask.h"
 #include "data/DmCompte.h"
 #include "data/DmRubrique.h"
@@ -517,7 +518,7 @@ void TfLivreCpte::ChangeCpte(int Code) {
                            QStringLiteral("Problème de recherche (Compte.db):\r\nCompte %d non trouvé"),
                            {Code});
     TypeCpte = tCpte.Type->AsString();
-    Verrouille = tCpte.Verrouille->AsInteger() == 1;
+    Verrouille = tCpte.Verrouille->AsInteger() != 0;
     cbCpte->setEditText(tCpte.Lib->AsString());
     setWindowTitle(kCaption + QStringLiteral(" - ") + tCpte.Lib->AsString());
     lTitre->setText(tCpte.Lib->AsString());
@@ -794,7 +795,7 @@ void TfLivreCpte::RechargeCompte() {
     setWindowTitle(kCaption + QStringLiteral(" - ") + tCpte.Lib->AsString());
     lTitre->setText(tCpte.Lib->AsString());
     TypeCpte = tCpte.Type->AsString();
-    Verrouille = tCpte.Verrouille->AsInteger() == 1;
+    Verrouille = tCpte.Verrouille->AsInteger() != 0;
     iVerrouille->setVisible(Verrouille);
     ligneDifferee();
     AfficheSoldes();
@@ -936,6 +937,18 @@ void TfLivreCpte::MenuEditionSoldesProgr() {
     MajActions();
 }
 
+void TfLivreCpte::MenuEditionRechercher() {
+    TfRechEcri dialogue(FenetrePrincipale());
+    dialogue.DataSet = &tEcri;
+    dialogue.exec();
+    montreLigneCourante();
+}
+
+void TfLivreCpte::MenuEditionProprietesCpte() {
+    if (TypeCpte == kCompteBanque)
+        OuvrePropCpte(CodeCpte);
+}
+
 void OuvreLivreCpte(int Code) {
     if (nbRegistres < 1 || !fLivreCpte) {
         SablierActif sablier;
@@ -956,6 +969,12 @@ void OuvreLivreCpte(int Code) {
                 return;
             }
     NouveauRegistre(Code);
+}
+
+void RechargeRegistres() {
+    for (TfLivreCpte* registre : Registres())
+        if (registre->tCpte.Active())
+            registre->RechargeCompte();
 }
 
 void FermeLivresCpte(int Code) {

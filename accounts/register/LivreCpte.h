@@ -133,6 +133,8 @@ public slots:
     void MenuEditionEnregistrer();
     void MenuEditionSoldesProgr();
     void MenuEditionFiltrer();
+    void MenuEditionRechercher();
+    void MenuEditionProprietesCpte();
 
 protected:
     void FormShow() override;
@@ -166,6 +168,8 @@ private:
 
 // Opens or brings forward a register of the account (0: none), by the dossier preferences.
 void OuvreLivreCpte(int Code);
+// Every open register reloads its account.
+void RechargeRegistres();
 // Closes every register of the account.
 void FermeLivresCpte(int Code);
 

@@ -168,6 +168,14 @@ int CreeTables(const QString& repModele, const QString& prefixe, const QString& 
     return static_cast<int>(noms.size());
 }
 
+QList<db::IndexDef> IndexSchema(const QString& repModele, const QString& prefixe, const QString& nomTable) {
+    Schema schema(repModele, prefixe);
+    schema.t->SetIndexName(QStringLiteral("I_NomTable"));
+    if (!schema.t->FindKey({NomDansSchema(nomTable)}))
+        return {};
+    return IndexDeTable(*schema.i, schema.t->FieldByName(QStringLiteral("NumTable")).AsInteger());
+}
+
 void ProtegeTable(const QString& table, const QString& motPasse) {
     const QFileInfo chemin(table);
     VerifieAccesExclusif(chemin.absolutePath(), chemin.fileName());

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "base/Errors.h"
+#include "db/Structure.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -43,6 +46,10 @@ void FermeSchema(std::unique_ptr<db::Table>& t, std::unique_ptr<db::Table>& c, s
 void CreeTable(const QString& repModele, const QString& prefixe, const QString& rep, const QString& nomTable);
 // Builds every table of the dictionary in rep, in the order of I_NomTable; returns how many.
 int CreeTables(const QString& repModele, const QString& prefixe, const QString& rep);
+
+// The indexes that the dictionary gives the table nomTable, the primary index first; none for a table
+// that it does not hold.
+QList<db::IndexDef> IndexSchema(const QString& repModele, const QString& prefixe, const QString& nomTable);
 
 // Table is the path of a table ("<folder>/ECRI.DB"); the password protects the file that holds it.
 // Both open the table exclusively first, so they fail while the table is in use.

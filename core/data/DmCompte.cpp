@@ -1,11 +1,12 @@
 #include "data/DmCompte.h"
 
+#include "data/Codes.h"
 #include "data/DataModule.h"
 
 TdmCompte* dmCompte = nullptr;
 
 TdmCompte::TdmCompte() {
-    tCpteBanque.SetFilter(QStringLiteral("Type = 'B'"));
+    tCpteBanque.SetFilter(QStringLiteral("Type = '%1'").arg(kCompteBanque));
     tCpteBanque.SetFiltered(true);
     tCpteBanque.AfterScroll = [this](db::DataSet& banque) {
         // Last() leaves Eof set on its record: follow whenever the view is on an account.

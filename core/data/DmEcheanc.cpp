@@ -1,5 +1,6 @@
 #include "data/DmEcheanc.h"
 
+#include "data/Codes.h"
 #include "data/DataModule.h"
 
 TdmEcheanc* dmEcheanc = nullptr;
@@ -9,7 +10,7 @@ TdmEcheanc::TdmEcheanc() {
 
     DefinitRequete(qEchSaiAuto, {
                                     "Select * from Echeanc",
-                                    "where Etat = 'E' and AutoSai = 'O'",
+                                    QStringLiteral("where Etat = '%1' and AutoSai = 'O'").arg(kEchDue),
                                     "order by Dtech",
                                 });
 }

@@ -9,8 +9,10 @@
 #include "db/Database.h"
 #include "db/Session.h"
 #include "dossier/Compression.h"
+#include "dossier/ConvertitParadox.h"
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
+#include "dossier/MigreDossier.h"
 #include "dossier/PrefDossier.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
@@ -45,6 +47,18 @@ public:
         QThread::msleep(300);
         Ferme();
     }
+    // After the upgrade steps, which show windows of their own: the opening's window again, quiet
+    // or not, run up to where the opening stands.
+    void Rouvre() {
+        if (WaitDlgOuverte())
+            return;
+        OuvreWaitDlg(NomApplication(), QStringLiteral("Ouverture du dossier en cours..."), 15);
+        ouverte_ = true;
+        for (int etape = 0; etape <= 11; ++etape) {
+            PositionWaitDlg(etape);
+            QThread::msleep(50);
+        }
+    }
 
 private:
     void Ferme() {
@@ -56,15 +70,39 @@ private:
     bool ouverte_;
 };
 
-// The table layouts that can be opened. Older layouts will be accepted here once their upgrades
-// exist (they run where the opening says so); until then they are refused before anything changes.
+// The table layouts that can be opened: the current one, and the older ones that the upgrades
+// bring up to date. Any other is refused before anything changes.
 void VerifieVersion(const QString& ver) {
-    if (ver != VersionDossierCourante)
-        throw base::Exception(QStringLiteral("Ce dossier est au format « %1 » ; cette version du logiciel "
-                                             "n'ouvre que les dossiers au format « %2 ».\nLa mise à jour "
-                                             "des dossiers d'un format plus ancien n'est pas encore "
-                                             "disponible : le dossier n'a pas été modifié.")
-                                  .arg(ver, VersionDossierCourante));
+    if (ver == VersionDossierCourante || (w_VersionAMigrer(ver) && RoutinesMigrationDefinies()))
+        return;
+    throw base::Exception(QStringLiteral("Ce dossier est au format « %1 » ; cette version du logiciel "
+                                         "n'ouvre que les dossiers au format « %2 » et ceux des formats "
+                                         "plus anciens qu'elle met à jour : le dossier n'a pas été "
+                                         "modifié.")
+                              .arg(ver, VersionDossierCourante));
+}
+
+// The upgrades, one version at a time, Ver read again after each. The opening's window goes before
+// each step, which shows its own.
+void MigreDossier(const QString& rep, AttenteOuverture& attente) {
+    TableDossier& t = dmDossier->tDossier;
+    const auto version = [&] {
+        t.First();
+        return t.Ver->AsString();
+    };
+    const auto etape = [&](const char* depuis, void (*migre)(const QString&)) {
+        if (version() != QLatin1String(depuis))
+            return false;
+        attente.Termine();
+        migre(rep);
+        return true;
+    };
+    etape("04.00", w_MigreDossierV450);
+    etape("04.50", w_MigreDossierV500);
+    if (etape("05.00", w_MigreDossierV600))
+        attente.Rouvre();
+    if (version() == QLatin1String("06.00"))
+        w_MigreDossierV602(rep);
 }
 
 // Releases the module without writing anything, and the folder's database with it.
@@ -151,8 +189,7 @@ void OuvreDossier(const QString& rep, bool silencieux, AttenteOuverture& attente
     ventilTmp.EmptyTable();
     attente.Position(11);
 
-    // The upgrades of older layouts run here, one version at a time, once they exist; VerifieVersion
-    // refuses those layouts until then, so there is nothing to re-save afterwards either.
+    MigreDossier(rep, attente);
 
     dm.tDevise.Open();
     attente.Position(12);
@@ -174,6 +211,9 @@ void OuvreDossier(const QString& rep, bool silencieux, AttenteOuverture& attente
     dm.FormatMontantContrevaleur = w_FormatMontantDvse(dm.DeviseContrevaleur);
     dm.PaiementDefVir = w_PaiementDefVirements();
 
+    // The operations of a dossier upgraded to the 06.00 layout, re-saved once (or again after an
+    // interrupted opening), before the temporary split counter starts again.
+    w_TermineActualisation();
     w_NouvCodeVentilTmp(0);
     attente.Termine();
 
@@ -207,8 +247,13 @@ void w_AliasBin() {
 
 void w_OuvreDossier(const QString& Rep, bool Silencieux) {
     const SablierActif sablier;
-    AttenteOuverture attente(Silencieux);
     const QString rep = SansAntislashFinal(Rep);
+    w_TermineConversionInterrompue(rep);
+    if (w_DossierParadox(rep)) {
+        w_FermeDossier();
+        w_ConvertitDossierParadox(rep);
+    }
+    AttenteOuverture attente(Silencieux);
 
     w_FermeDossier();
     attente.Position(1);

@@ -1,5 +1,6 @@
 #include "libs/LibCpte.h"
 
+#include "data/Codes.h"
 #include "data/Compteurs.h"
 #include "data/DmCompte.h"
 #include "data/OutilsLib.h"
@@ -111,14 +112,15 @@ void w_RecalcSoldeCpte(int Code) {
     // The account's operations in the order of their codes, read without a shared cursor.
     db::Reader e(c.GetDatabase(),
                  QStringLiteral(
-                     "SELECT Etat, Sens, Mt, Dtpoint FROM Ecri WHERE Cpte = ? AND Genre = 'O' ORDER BY Code"),
+                     "SELECT Etat, Sens, Mt, Dtpoint FROM Ecri WHERE Cpte = ? AND Genre = '%1' ORDER BY Code")
+                     .arg(kGenreOperation),
                  {Code});
     while (e.Next()) {
         const QString etat = e.AsString(0);
-        if (etat != QLatin1String("E") && etat != QLatin1String("D"))
+        if (etat != kEtatEffective && etat != kEtatDifferee)
             continue;
-        const double mt = e.AsString(1) == QLatin1String("D") ? -e.AsFloat(2) : e.AsFloat(2);
-        if (etat == QLatin1String("E")) {
+        const double mt = e.AsString(1) == kSensDebit ? -e.AsFloat(2) : e.AsFloat(2);
+        if (etat == kEtatEffective) {
             reel = Arrondi5(reel + mt);
             if (!e.IsNull(3))
                 bqe = Arrondi5(bqe + mt);

@@ -1,5 +1,7 @@
 #include "Output.h"
 
+#include "Chart.h"
+
 #include "base/Errors.h"
 
 #include <QDir>
@@ -81,8 +83,11 @@ void PaintPage(QPainter& painter, const Page& page, const QSizeF& pageSize, doub
             font.setBold(item.bold);
             font.setItalic(item.italic);
             painter.setFont(font);
+            // A page shown before the last one is laid out does not know the page total yet.
             painter.drawText(r, static_cast<int>(item.align | Qt::AlignVCenter) | Qt::TextSingleLine,
-                             item.text);
+                             item.text.contains(kTotalPages)
+                                 ? QString(item.text).replace(kTotalPages, QStringLiteral("…"))
+                                 : item.text);
             if (item.border)
                 painter.drawRect(r);
             break;
@@ -94,11 +99,16 @@ void PaintPage(QPainter& painter, const Page& page, const QSizeF& pageSize, doub
             painter.drawRect(r);
             break;
         case Element::Kind::Picture: {
-            const QImage image(item.file);
+            const QImage image = item.image.isNull() ? QImage(item.file) : item.image;
             if (!image.isNull())
                 painter.drawImage(r, image);
             break;
         }
+        case Element::Kind::CrossTab: // laid out as text items
+            break;
+        case Element::Kind::Chart:
+            PaintChart(painter, item, r);
+            break;
         }
     }
     painter.restore();

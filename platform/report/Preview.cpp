@@ -2,19 +2,25 @@
 
 #include "Output.h"
 
+#include "base/Errors.h"
+
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace report {
 
 namespace {
-constexpr int kGap = 10; // pixels around and between the pages
-}
+constexpr int kGap = 10;     // pixels around and between the pages
+constexpr int kSliceMs = 15; // layout work between two turns of the event loop
+} // namespace
 
 Preview::Preview(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setBackgroundRole(QPalette::Dark);
@@ -27,12 +33,77 @@ Preview::Preview(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 void Preview::setDocument(const Document& doc) {
+    layouter_.reset();
     doc_ = doc;
+    showDocument();
+}
+
+void Preview::showDocument() {
     fitZoom();
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     viewport()->update();
     emitPage();
+}
+
+void Preview::setLayouter(std::unique_ptr<Layouter> layouter) {
+    doc_ = Document();
+    layouter_ = std::move(layouter);
+    doc_.pageSize = layouter_->document().pageSize;
+    showDocument();
+    if (layouter_->finished())
+        return completeLayout();
+    emit pageCountChanged(pageCount());
+    QTimer::singleShot(0, this, &Preview::layOutSlice);
+}
+
+// About a screen's refresh of work, then back to the event loop.
+void Preview::layOutSlice() {
+    if (!layouter_)
+        return;
+    const QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    try {
+        while (!layouter_->finished() && started.elapsed() < kSliceMs)
+            layouter_->layOut(layouter_->finishedPages() + 1);
+    } catch (const base::Exception& e) {
+        stopLayout();
+        emit layoutFailed(e.message());
+        return;
+    }
+    if (layouter_->finished())
+        return completeLayout();
+    updateScrollBars();
+    viewport()->update();
+    emit pageCountChanged(pageCount());
+    QTimer::singleShot(0, this, &Preview::layOutSlice);
+}
+
+void Preview::completeLayout() {
+    if (!layouter_)
+        return;
+    layouter_->layOut(std::numeric_limits<int>::max());
+    doc_ = layouter_->document();
+    layouter_.reset();
+    updateScrollBars();
+    viewport()->update();
+    emit pageCountChanged(pageCount());
+    emitPage();
+    emit layoutFinished();
+}
+
+void Preview::stopLayout() {
+    if (!layouter_)
+        return;
+    doc_ = layouter_->document();
+    doc_.pages.resize(layouter_->finishedPages());
+    layouter_.reset();
+    updateScrollBars();
+    viewport()->update();
+    emit pageCountChanged(pageCount());
 }
 
 void Preview::clear() {
@@ -143,7 +214,7 @@ void Preview::paintEvent(QPaintEvent* event) {
         painter.save();
         painter.translate(r.topLeft() - offset);
         painter.setClipRect(QRect(QPoint(0, 0), r.size()));
-        PaintPage(painter, doc_.pages[i], doc_.pageSize, scale);
+        PaintPage(painter, document().pages[i], doc_.pageSize, scale);
         painter.restore();
         painter.setPen(Qt::black);
         painter.drawRect(r.translated(-offset).adjusted(-1, -1, 0, 0));

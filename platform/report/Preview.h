@@ -4,6 +4,8 @@
 
 #include <QAbstractScrollArea>
 
+#include <memory>
+
 namespace report {
 
 // Shows the pages of a laid-out report, painting only those on screen: one column of pages, or two
@@ -17,7 +19,15 @@ public:
     explicit Preview(QWidget* parent = nullptr);
 
     void setDocument(const Document& doc);
-    const Document& document() const { return doc_; }
+    // Shows the pages of a layout as they are made: the layout goes on in slices from the event loop
+    // until its end (layoutFinished) or an error (layoutFailed, the pages so far stay).
+    void setLayouter(std::unique_ptr<Layouter> layouter);
+    // Lays the rest out at once (before printing or exporting); errors go up.
+    void completeLayout();
+    // Stops a layout under way, keeping the pages so far (before its datasets change).
+    void stopLayout();
+    bool layingOut() const { return layouter_ != nullptr; }
+    const Document& document() const { return layouter_ ? layouter_->document() : doc_; }
     void clear();
 
     double zoom() const { return zoom_; }
@@ -25,7 +35,10 @@ public:
     ZoomMode zoomMode() const { return mode_; }
     void setZoomMode(ZoomMode mode);
 
-    int pageCount() const { return static_cast<int>(doc_.pages.size()); }
+    // The pages shown: those finished so far while laying out.
+    int pageCount() const {
+        return layouter_ ? layouter_->finishedPages() : static_cast<int>(doc_.pages.size());
+    }
     // The page at the top of the view, from 1; 0 without pages.
     int currentPage() const;
     void setPage(int page);
@@ -39,6 +52,9 @@ public:
 signals:
     void pageChanged(int page);
     void zoomChanged(double zoom);
+    void pageCountChanged(int pages);
+    void layoutFinished();
+    void layoutFailed(const QString& message);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -52,8 +68,11 @@ private:
     void fitZoom();
     void updateScrollBars();
     void emitPage();
+    void layOutSlice();
+    void showDocument();
 
     Document doc_;
+    std::unique_ptr<Layouter> layouter_;
     double zoom_ = 1.0;
     ZoomMode mode_ = ZoomMode::Fixed;
     int lastPage_ = -1;

@@ -126,6 +126,7 @@ Band ReadBand(const QList<std::pair<QString, QString>>& pairs, int line) {
                                                   {QStringLiteral("groupheader"), Band::Kind::GroupHeader},
                                                   {QStringLiteral("groupfooter"), Band::Kind::GroupFooter},
                                                   {QStringLiteral("masterdata"), Band::Kind::MasterData},
+                                                  {QStringLiteral("detaildata"), Band::Kind::DetailData},
                                                   {QStringLiteral("summary"), Band::Kind::Summary}};
     Band band;
     bool hasKind = false;
@@ -139,14 +140,19 @@ Band ReadBand(const QList<std::pair<QString, QString>>& pairs, int line) {
             band.dataset = value;
         } else if (key == u"key") {
             band.key = value;
+        } else if (key == u"masterkey") {
+            band.masterKey = value;
         } else {
             Refuse(line, QStringLiteral("clé inconnue « %1 »").arg(key));
         }
     }
     if (!hasKind)
         Refuse(line, QStringLiteral("bande sans « kind »"));
-    if (band.kind == Band::Kind::MasterData && band.dataset.isEmpty())
+    const bool data = band.kind == Band::Kind::MasterData || band.kind == Band::Kind::DetailData;
+    if (data && band.dataset.isEmpty())
         Refuse(line, QStringLiteral("bande de données sans « dataset »"));
+    if (band.kind == Band::Kind::DetailData && (band.key.isEmpty() || band.masterKey.isEmpty()))
+        Refuse(line, QStringLiteral("bande de détail sans « key » ou « masterkey »"));
     if (band.kind == Band::Kind::GroupHeader && band.key.isEmpty())
         Refuse(line, QStringLiteral("en-tête de groupe sans « key »"));
     return band;
@@ -156,9 +162,17 @@ Element ReadElement(Element::Kind kind, const QList<std::pair<QString, QString>>
     static const QHash<QString, Qt::Alignment> aligns{{QStringLiteral("left"), Qt::AlignLeft},
                                                       {QStringLiteral("center"), Qt::AlignHCenter},
                                                       {QStringLiteral("right"), Qt::AlignRight}};
+    static const QHash<QString, QString> functions{{QStringLiteral("sum"), QStringLiteral("sum")},
+                                                   {QStringLiteral("count"), QStringLiteral("count")}};
     Element e;
     e.kind = kind;
+    static const QHash<QString, QString> charts{{QStringLiteral("bar"), QStringLiteral("bar")},
+                                                {QStringLiteral("line"), QStringLiteral("line")},
+                                                {QStringLiteral("pie"), QStringLiteral("pie")}};
+    const bool crossTab = kind == Element::Kind::CrossTab;
+    const bool chart = kind == Element::Kind::Chart;
     const bool text = kind == Element::Kind::Text;
+    const bool styled = text || crossTab;
     for (const auto& [key, value] : pairs) {
         if (key == u"x")
             e.x = Number(value, line, key);
@@ -170,9 +184,9 @@ Element ReadElement(Element::Kind kind, const QList<std::pair<QString, QString>>
             e.h = Number(value, line, key);
         else if (text && key == u"text")
             e.text = value;
-        else if (text && key == u"size")
+        else if (styled && key == u"size")
             e.size = Number(value, line, key);
-        else if (text && key == u"bold")
+        else if (styled && key == u"bold")
             e.bold = Flag(value, line, key);
         else if (text && key == u"italic")
             e.italic = Flag(value, line, key);
@@ -180,8 +194,38 @@ Element ReadElement(Element::Kind kind, const QList<std::pair<QString, QString>>
             e.border = Flag(value, line, key);
         else if (text && key == u"align")
             e.align = Choice(aligns, value, line, key);
-        else if (text && key == u"mask")
+        else if (styled && key == u"mask")
             e.mask = value;
+        else if ((crossTab || chart) && key == u"dataset")
+            e.dataset = value;
+        else if ((crossTab || chart) && key == u"value")
+            e.value = value;
+        else if ((crossTab || chart) && key == u"title")
+            e.text = value;
+        else if (chart && key == u"category")
+            e.row = value;
+        else if (chart && key == u"label")
+            e.rowLabel = value;
+        else if (chart && key == u"type")
+            e.chart = Choice(charts, value, line, key);
+        else if (chart && key == u"legend")
+            e.legend = Flag(value, line, key);
+        else if (crossTab && key == u"row")
+            e.row = value;
+        else if (crossTab && key == u"column")
+            e.column = value;
+        else if (crossTab && key == u"rowlabel")
+            e.rowLabel = value;
+        else if (crossTab && key == u"columnlabel")
+            e.columnLabel = value;
+        else if (crossTab && key == u"function")
+            e.function = Choice(functions, value, line, key);
+        else if (crossTab && key == u"cellw")
+            e.cellWidth = Number(value, line, key);
+        else if (crossTab && key == u"totals")
+            e.totals = Flag(value, line, key);
+        else if (crossTab && key == u"total")
+            e.total = value;
         else if (kind == Element::Kind::Picture && key == u"file")
             e.file = BareName(value, line);
         else
@@ -189,10 +233,23 @@ Element ReadElement(Element::Kind kind, const QList<std::pair<QString, QString>>
     }
     if (kind == Element::Kind::Picture && e.file.isEmpty())
         Refuse(line, QStringLiteral("image sans « file »"));
+    if (crossTab && (e.dataset.isEmpty() || e.row.isEmpty() || e.column.isEmpty()))
+        Refuse(line, QStringLiteral("grille croisée sans « dataset », « row » ou « column »"));
+    if (chart && (e.dataset.isEmpty() || e.row.isEmpty() || e.value.isEmpty()))
+        Refuse(line, QStringLiteral("graphique sans « dataset », « category » ou « value »"));
+    if (crossTab && e.function == u"sum" && e.value.isEmpty())
+        Refuse(line, QStringLiteral("grille croisée sans « value »"));
     return e;
 }
 
 } // namespace
+
+const Element* Band::crossTab() const {
+    for (const Element& e : elements)
+        if (e.kind == Element::Kind::CrossTab)
+            return &e;
+    return nullptr;
+}
 
 const Band* Template::find(Band::Kind kind) const {
     for (const Band& band : bands)
@@ -205,7 +262,9 @@ Template ParseTemplate(const QString& text) {
     static const QHash<QString, Element::Kind> elements{{QStringLiteral("text"), Element::Kind::Text},
                                                         {QStringLiteral("line"), Element::Kind::Line},
                                                         {QStringLiteral("frame"), Element::Kind::Frame},
-                                                        {QStringLiteral("picture"), Element::Kind::Picture}};
+                                                        {QStringLiteral("picture"), Element::Kind::Picture},
+                                                        {QStringLiteral("crosstab"), Element::Kind::CrossTab},
+                                                        {QStringLiteral("chart"), Element::Kind::Chart}};
     Template t;
     const QStringList lines = text.split(u'\n');
     for (int i = 0; i < lines.size(); ++i) {
@@ -222,7 +281,11 @@ Template ParseTemplate(const QString& text) {
         } else if (elements.contains(word)) {
             if (t.bands.isEmpty())
                 Refuse(line, QStringLiteral("élément hors d'une bande"));
-            t.bands.last().elements.append(ReadElement(elements.value(word), pairs, line));
+            Band& band = t.bands.last();
+            const Element e = ReadElement(elements.value(word), pairs, line);
+            if (e.kind == Element::Kind::CrossTab && band.crossTab())
+                Refuse(line, QStringLiteral("une seule grille croisée par bande"));
+            band.elements.append(e);
         } else {
             Refuse(line, QStringLiteral("mot inconnu « %1 »").arg(word));
         }

@@ -1,5 +1,7 @@
 #include "FenEtatCriteres.h"
 
+#include "ListeTri.h"
+
 #include "ComboCodiv.h"
 #include "Sons.h"
 #include "data/DataModule.h"
@@ -100,14 +102,7 @@ QString ExpressionDe(const QStringList& champs, const QString& libelle) {
 }
 
 void Deplace(QListWidget* de, QListWidget* vers, bool trie) {
-    QListWidgetItem* item = de->currentItem();
-    if (!item)
-        return;
-    de->takeItem(de->row(item));
-    vers->addItem(item);
-    if (trie)
-        vers->sortItems();
-    vers->setCurrentItem(item);
+    TListeTri::Depose(de, vers, vers->count(), trie);
 }
 
 } // namespace
@@ -287,9 +282,13 @@ QWidget* TfEtatCriteres::pageListe(QListWidget*& Liste, const QString& Nom, QLin
 
 QWidget* TfEtatCriteres::pageTri() {
     auto* page = new QGroupBox(QStringLiteral("Tri des données"));
-    lbTriSrce = new QListWidget;
+    auto* source = new TListeTri(false);
+    auto* destination = new TListeTri(true);
+    source->setAutre(destination);
+    destination->setAutre(source);
+    lbTriSrce = source;
     lbTriSrce->setObjectName(QStringLiteral("lbTriSrce"));
-    lbTriDest = new QListWidget;
+    lbTriDest = destination;
     lbTriDest->setObjectName(QStringLiteral("lbTriDest"));
     QPushButton* ajouter = Bouton(QStringLiteral(">"), QStringLiteral("bTriAjouter"));
     ajouter->setAccessibleName(QStringLiteral("Ajouter au critère de tri"));

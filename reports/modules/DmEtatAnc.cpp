@@ -9,6 +9,8 @@
 
 #include <QLocale>
 
+#include <tuple>
+
 TdmEtatsAnc::TdmEtatsAnc()
     : frxdbdsDossier(
           QStringLiteral("Dossier"), tDossier,
@@ -94,9 +96,7 @@ void TdmEtatsAnc::InitVariables() {
         Variables.insert(QStringLiteral("Plage de date"), plage);
     }
     if (Page(PageCriteres::Comptes)) {
-        const QDate limite = Criteres.OperDtDeb ? *Criteres.OperDtDeb : QDate(1, 1, 1);
-        w_TotalSoldesAvantDate(&Criteres.Comptes, SoldeReelDepart, SoldeBanqueDepart, limite,
-                               SoldeDiffereDepart);
+        CalculeSoldesDepart();
         Variables.insert(QStringLiteral("Solde réel départ"),
                          w_Arrondi(NbDecimales, SoldeReelDepart * TauxDevise));
         Variables.insert(QStringLiteral("Solde banque départ"),
@@ -104,6 +104,38 @@ void TdmEtatsAnc::InitVariables() {
         Variables.insert(QStringLiteral("Solde différé départ"),
                          w_Arrondi(NbDecimales, SoldeDiffereDepart * TauxDevise));
     }
+}
+
+void TdmEtatsAnc::CalculeSoldesDepart() {
+    const QDate limite = Criteres.OperDtDeb ? *Criteres.OperDtDeb : QDate(1, 1, 1);
+    w_TotalSoldesAvantDate(&Criteres.Comptes, SoldeReelDepart, SoldeBanqueDepart, limite, SoldeDiffereDepart);
+}
+
+namespace {
+
+// The date of the query's only field (Null when nothing matched), read and closed again.
+QVariant DateRequete(db::Query& Requete) {
+    Requete.Open();
+    const QVariant date = Requete.Eof() ? QVariant() : Requete.Fields(0).Value();
+    Requete.Close();
+    return date;
+}
+
+} // namespace
+
+bool TdmEtatsAnc::BornesPeriodes(db::Query& PremDt, db::Query& DernDt, QDate& DtDeb, QDate& DtFin) const {
+    for (auto [critere, requete, date] : {std::tuple{&Criteres.OperDtDeb, &PremDt, &DtDeb},
+                                          std::tuple{&Criteres.OperDtFin, &DernDt, &DtFin}}) {
+        if (*critere) {
+            *date = **critere;
+            continue;
+        }
+        const QVariant lue = DateRequete(*requete);
+        if (lue.isNull())
+            return false;
+        *date = lue.toDate();
+    }
+    return DtDeb <= DtFin;
 }
 
 report::Sources TdmEtatsAnc::Sources() const {

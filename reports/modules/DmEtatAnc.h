@@ -2,6 +2,7 @@
 
 #include "EtatCriteres.h"
 
+#include "db/Query.h"
 #include "db/Table.h"
 #include "report/Data.h"
 
@@ -61,6 +62,13 @@ protected:
     virtual QString TriParDefaut() const { return {}; }
     // The module's own report datasets.
     virtual QList<const report::Dataset*> JeuxEtat() const { return {}; }
+    // The real, bank and deferred balances of the selected accounts (all when none is selected)
+    // before the start date (only the initial balances without one), in the dossier currency.
+    void CalculeSoldesDepart();
+    // The period of the totals by period: the criteria's start and end dates, or for one that is
+    // not set the date that the query of the first (last) date gives. False when such a query
+    // matched nothing or the start comes after the end: the totals are then empty.
+    bool BornesPeriodes(db::Query& PremDt, db::Query& DernDt, QDate& DtDeb, QDate& DtFin) const;
 
     db::Table tDossier;
 

@@ -1,7 +1,9 @@
 #include "EtatApercu.h"
 
 #include "EtatEnregFavori.h"
+#include "EtatProp.h"
 #include "FenEtatCriteres.h"
+#include "GestEtat.h"
 
 #include "MainWindow.h"
 #include "ModulesEtats.h"
@@ -18,6 +20,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -30,6 +33,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -40,6 +44,7 @@ namespace {
 
 constexpr int kLargeurInitiale = 760;
 constexpr int kHauteurInitiale = 560;
+constexpr int kPagesImmediates = 2;
 
 bool NomSimple(const QString& Nom) {
     return !Nom.isEmpty() && Nom != u"." && Nom != u".." && !Nom.contains(u'/') && !Nom.contains(u'\\');
@@ -97,6 +102,9 @@ TfEtatApercu::TfEtatApercu(QMdiArea* Zone, const QString& FichierInitial)
         tbpmEtatApercu->exec(frxpApercu->mapToGlobal(point));
     });
     connect(frxpApercu, &report::Preview::pageChanged, this, [this] { MajNumeroPage(); });
+    connect(frxpApercu, &report::Preview::pageCountChanged, this, [this] { MajNumeroPage(); });
+    connect(frxpApercu, &report::Preview::layoutFailed, this,
+            [this](const QString& message) { MsgErreur(this, message); });
     connect(frxpApercu, &report::Preview::zoomChanged, this, [] {
         if (fMain)
             fMain->MajZoomPersonnalise();
@@ -188,6 +196,7 @@ void TfEtatApercu::ChargeEtat(const QString& Fichier) {
             {nomFicFR, chemin, Fichier, e.message()});
         return;
     }
+    frxpApercu->stopLayout();
     DmEtat = std::move(module);
     gabarit_ = std::move(gabarit);
     fichierEtat_ = Fichier;
@@ -212,18 +221,21 @@ void TfEtatApercu::Affiche() {
     if (!DmEtat)
         return;
     SablierActif sablier;
+    frxpApercu->stopLayout();
     try {
         DmEtat->InitVariables();
-        document_ =
-            report::Lay(gabarit_, DmEtat->Sources(),
-                        QStringLiteral("ZVQ Ledgora - %1").arg(QFileInfo(fichierEtat_).completeBaseName()));
+        auto mise = std::make_unique<report::Layouter>(
+            gabarit_, DmEtat->Sources(),
+            QStringLiteral("ZVQ Ledgora - %1").arg(QFileInfo(fichierEtat_).completeBaseName()));
+        // The first pages at once, the others from the event loop.
+        mise->layOut(kPagesImmediates);
+        frxpApercu->setLayouter(std::move(mise));
     } catch (const base::EAbort&) {
-        document_ = report::Document();
+        frxpApercu->clear();
     } catch (const base::Exception& e) {
-        document_ = report::Document();
+        frxpApercu->clear();
         MsgErreur(this, e.message());
     }
-    frxpApercu->setDocument(document_);
     MajNumeroPage();
 }
 
@@ -314,9 +326,20 @@ void TfEtatApercu::FiltreDonnees() {
     Actualise();
 }
 
+void TfEtatApercu::GestionEtats() {
+    TfGestEtat fenetre(fMain ? static_cast<QWidget*>(fMain) : this);
+    fenetre.FichierEtat = fichierEtat_;
+    fenetre.Categorie = categorie_;
+    if (fenetre.exec() != QDialog::Accepted)
+        return;
+    ChargeEtat(fenetre.FichierEtat);
+    FiltreDonnees();
+}
+
 void TfEtatApercu::Actualise() {
     if (!DmEtat)
         return;
+    frxpApercu->stopLayout();
     try {
         DmEtat->Actualise();
     } catch (const base::EAbort&) {
@@ -332,13 +355,20 @@ void TfEtatApercu::Imprime() {
     if (!Pret())
         return;
     w_JoueSon(2);
+    try {
+        frxpApercu->completeLayout();
+    } catch (const base::Exception& e) {
+        MsgErreur(this, e.message());
+        return;
+    }
+    const report::Document& document = frxpApercu->document();
     QPrinter local;
     QPrinter* imprimante = fMain && fMain->Imprimante() ? fMain->Imprimante() : &local;
-    imprimante->setPageSize(QPageSize(document_.pageSize, QPageSize::Millimeter));
+    imprimante->setPageSize(QPageSize(document.pageSize, QPageSize::Millimeter));
     imprimante->setFullPage(true);
     QPrintDialog dialogue(imprimante, this);
     dialogue.setMinMax(1, std::max(1, NbPages()));
-    if (dialogue.exec() != QDialog::Accepted || document_.pages.isEmpty())
+    if (dialogue.exec() != QDialog::Accepted || document.pages.isEmpty())
         return;
     const int premiere = imprimante->fromPage() > 0 ? imprimante->fromPage() : 1;
     const int derniere = imprimante->toPage() > 0 ? imprimante->toPage() : NbPages();
@@ -347,32 +377,34 @@ void TfEtatApercu::Imprime() {
     for (int page = premiere; page <= derniere; ++page) {
         if (page > premiere)
             imprimante->newPage();
-        report::PaintPage(peintre, document_.pages[page - 1], document_.pageSize, echelle);
+        report::PaintPage(peintre, document.pages[page - 1], document.pageSize, echelle);
     }
 }
 
 void TfEtatApercu::Exporte(Format F, const QString& Chemin) const {
+    frxpApercu->completeLayout();
+    const report::Document& document = frxpApercu->document();
     switch (F) {
     case Format::Texte:
-        report::WriteText(document_, Chemin);
+        report::WriteText(document, Chemin);
         break;
     case Format::CSV:
-        report::WriteCsv(document_, Chemin);
+        report::WriteCsv(document, Chemin);
         break;
     case Format::HTML:
-        report::WriteHtml(document_, Chemin);
+        report::WriteHtml(document, Chemin);
         break;
     case Format::XLS:
-        report::WriteXlsx(document_, Chemin);
+        report::WriteXlsx(document, Chemin);
         break;
     case Format::RTF:
-        report::WriteRtf(document_, Chemin);
+        report::WriteRtf(document, Chemin);
         break;
     case Format::PDF:
-        report::WritePdf(document_, Chemin);
+        report::WritePdf(document, Chemin);
         break;
     case Format::BMP:
-        report::WriteImages(document_, Chemin);
+        report::WriteImages(document, Chemin);
         break;
     }
 }
@@ -388,12 +420,20 @@ void TfEtatApercu::DemandeExport(Format F, const QString& Filtre, const QString&
         return;
     if (QFileInfo(chemin).suffix().isEmpty())
         chemin += Extension;
-    SablierActif sablier;
     try {
+        SablierActif sablier;
         Exporte(F, chemin);
     } catch (const base::Exception& e) {
         MsgErreur(this, e.message());
+        return;
     }
+    // Only the file just written, by the desktop's program for its type.
+    if (OuvertApresExport(F))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(chemin).absoluteFilePath()));
+}
+
+bool TfEtatApercu::OuvertApresExport(Format F) {
+    return F == Format::HTML || F == Format::XLS || F == Format::RTF || F == Format::PDF;
 }
 
 void TfEtatApercu::ExporteTexte() {
@@ -450,8 +490,13 @@ void TfEtatApercu::EnregistreFavori() {
     fenetre.Categorie = categorie_;
     if (fenetre.exec() != QDialog::Accepted)
         return;
-    // The picture of a new category is chosen in the report manager; until then it takes the first.
-    const int icone = fenetre.NouvelleCategorie ? 0 : -1;
+    int icone = -1;
+    if (fenetre.NouvelleCategorie) {
+        TfEtatIconeCateg choix(fMain ? static_cast<QWidget*>(fMain) : this);
+        choix.Categorie = fenetre.Categorie;
+        choix.Icone = 0;
+        icone = choix.exec() == QDialog::Accepted ? choix.Icone : 0;
+    }
     const QString fichier = QDir(dmDossier->CheminDossier).filePath(fenetre.LibEtat + QStringLiteral(".rpf"));
     try {
         EcritFavori(fichier, fenetre.Categorie, icone);

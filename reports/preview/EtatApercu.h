@@ -44,6 +44,8 @@ public:
     void AllerPage(int Page);
     // Criteria, refresh, the report manager, printing.
     void FiltreDonnees();
+    // The report manager from the current report; a report chosen there is loaded and its criteria asked.
+    void GestionEtats();
     void Actualise();
     void PersonnaliseEtat() {}
     void Imprime();
@@ -65,6 +67,8 @@ public:
     enum class Format { Texte, CSV, HTML, XLS, RTF, PDF, BMP };
     // Writes the prepared report to the file in that format (errors go up).
     void Exporte(Format F, const QString& Chemin) const;
+    // Whether an export in that format is opened on the desktop once written (HTML, XLS, RTF, PDF).
+    static bool OuvertApresExport(Format F);
 
     // The zoom step commands from a zoom (1.0 = 100 %): 0.05 up to 3.0, down to 0.25.
     static double ZoomPlus(double Zoom);
@@ -102,7 +106,6 @@ private:
     QString fichierInitial_;
     std::unique_ptr<TdmEtatsAnc> DmEtat;
     report::Template gabarit_;
-    report::Document document_;
     QString fichierEtat_;
     QString categorie_;
     QString nomFicFR_;

@@ -1,9 +1,12 @@
 #include "Parties.h"
 
+#include "EnregistreBudget.h"
 #include "EnregistreComptes.h"
 #include "EnregistreEcheancier.h"
 #include "EnregistreEtats.h"
+#include "EnregistreMaint.h"
 #include "EnregistreOutils.h"
+#include "EnregistreSauvegarde.h"
 #include "Listes.h"
 #include "Saisie.h"
 
@@ -13,5 +16,8 @@ void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreEcheancier(registre);
     EnregistreListes(registre);
     EnregistreEtats(registre);
+    EnregistreBudget(registre);
     EnregistreOutils(registre);
+    EnregistreSauvegarde(registre);
+    EnregistreMaint(registre);
 }

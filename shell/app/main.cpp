@@ -6,6 +6,9 @@
 #include "UtilisateurFenetres.h"
 #include "Voisins.h"
 #include "base/Errors.h"
+#include "dossier/MigreDossier.h"
+#include "ecri/LibEcri.h"
+#include "libs/LibCpte.h"
 
 #include <QApplication>
 
@@ -16,6 +19,7 @@ int main(int argc, char** argv) {
     InstalleUtilisateurFenetres();
     try {
         DefinitJoueurSon(w_JoueSon);
+        DefinitRoutinesMigration({w_RecalcSoldeCpte, w_ActualiseEcritures});
         EnregistreParties(FenetresVoisines());
         return LanceProgramme();
     } catch (const base::Exception& e) {

@@ -26,14 +26,25 @@ LecteurSon& lecteur() {
     return actuel;
 }
 
-QString cheminSon(QString nom) {
+} // namespace
+
+QString w_CheminSon(const QString& Nom) {
+    QString nom = Nom;
     nom.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (QDir::isRelativePath(nom))
         return RepApplication() + QLatin1Char('/') + nom;
     return nom;
 }
 
-} // namespace
+void w_JoueFichierSon(const QString& Nom) {
+    if (Nom.isEmpty())
+        return;
+    const QString fichier = w_CheminSon(Nom);
+    if (lecteur())
+        lecteur()(fichier);
+    else
+        joueEffet(fichier);
+}
 
 LecteurSon DefinitLecteurSon(LecteurSon Lecteur) {
     return std::exchange(lecteur(), std::move(Lecteur));
@@ -44,12 +55,5 @@ void w_JoueSon(int Indice) {
         return;
     if (Indice < 1 || Indice > TSonsDossier::NbSons)
         return;
-    const QString& nom = dmDossier->Prefs->Sons[Indice];
-    if (nom.isEmpty())
-        return;
-    const QString fichier = cheminSon(nom);
-    if (lecteur())
-        lecteur()(fichier);
-    else
-        joueEffet(fichier);
+    w_JoueFichierSon(dmDossier->Prefs->Sons[Indice]);
 }

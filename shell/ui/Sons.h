@@ -11,6 +11,11 @@
 // stored with "\" is read with "/"; a relative name is taken from the program folder.
 void w_JoueSon(int Indice);
 
+// The file of a sound name: "\" read as "/", a relative name taken from the program folder.
+QString w_CheminSon(const QString& Nom);
+// Plays the named file (w_CheminSon) and returns at once; nothing for an empty name.
+void w_JoueFichierSon(const QString& Nom);
+
 // What plays a wave file without waiting. Replaceable so that tests see what would play; an empty
 // function restores the standard player (Qt Multimedia). Returns the previous player.
 using LecteurSon = std::function<void(const QString& Fichier)>;

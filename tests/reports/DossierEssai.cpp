@@ -1,9 +1,9 @@
 // Makes a dossier with a few bank accounts in the default binders and makes it the dossier the program opens
 // at start-up, for looking at the reports under the program:
 //   HOME=/tmp/essai reports_dossier_essai && HOME=/tmp/essai build/bin/ledgora
+#include "DossierEssai.h"
 #include "data/DataModule.h"
 #include "db/Table.h"
-#include "dossier/CreeDossier.h"
 #include "dossier/DmDossier.h"
 #include "dossier/OuvreDossier.h"
 #include "services/Globals.h"
@@ -31,12 +31,7 @@ void Ajoute(const QString& table, const QStringList& champs, const QVariantList&
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const QString racine = QDir::home().filePath(QStringLiteral("Ledgora"));
-    QDir().mkpath(racine);
-    w_EcritRepDossiers(racine);
-    DefinitRepDossiers(racine);
-    const QString rep = w_CreeDossier(QStringLiteral("Martin"), QStringLiteral("Jeanne"), {}, {}, {}, {}, {},
-                                      {}, {}, QStringLiteral("EUR"), {}, {});
+    const QString rep = CreeDossierEssai(QStringLiteral("Martin"), QStringLiteral("Jeanne"));
     if (rep.isEmpty())
         return 1;
     w_OuvreDossier(rep, true);

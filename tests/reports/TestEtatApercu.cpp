@@ -7,11 +7,16 @@
 #include "dossier/CreeDossier.h"
 #include "services/Globals.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
 
 #include <memory>
 
@@ -164,7 +169,10 @@ private slots:
         QCOMPARE(apercu->AccesDonnees(), 20001);
         QCOMPARE(apercu->Module()->Criteres.Comptes, QStringList{"2"});
         QVERIFY(Textes(apercu->frxpApercu->document()).contains(QStringLiteral("Total (1 comptes)")));
-        QCOMPARE(CategoriesEtats(), (QStringList{"Comptes", "Mes comptes"}));
+        // The favourite's category joins those of the standard reports.
+        const QStringList categories = CategoriesEtats();
+        QVERIFY(categories.contains(QStringLiteral("Comptes")));
+        QVERIFY(categories.contains(QStringLiteral("Mes comptes")));
     }
 
     void libellesDeFavori_data() {
@@ -186,8 +194,47 @@ private slots:
         QCOMPARE(LibelleFavoriValide(libelle), valide);
     }
 
+    // A PDF export opens the file just written on the desktop; a text export and a failed export
+    // open nothing.
+    void exportOuvertSurLeBureau() {
+        auto* apercu = new TfEtatApercu(cadre_->zone, QStringLiteral("Balance des comptes.rpt"));
+        QTRY_COMPARE(apercu->NbPages(), 1);
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "ouvre");
+        QTemporaryDir dir;
+        const struct {
+            void (TfEtatApercu::*commande)();
+            QString fichier;
+            bool ouvert;
+        } cas[] = {
+            {&TfEtatApercu::ExportePDF, dir.filePath(QStringLiteral("b.pdf")), true},
+            {&TfEtatApercu::ExporteTexte, dir.filePath(QStringLiteral("b.txt")), false},
+            {&TfEtatApercu::ExportePDF, dir.filePath(QStringLiteral("absent/b.pdf")), false},
+        };
+        for (const auto& c : cas) {
+            ouverts_.clear();
+            cadre_->env.boites.clear();
+            QTimer::singleShot(0, [&c] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                        d->selectFile(c.fichier);
+                        QMetaObject::invokeMethod(d, "accept");
+                        return;
+                    }
+                QFAIL("pas de dialogue de fichier");
+            });
+            (apercu->*c.commande)();
+            QCOMPARE(ouverts_, c.ouvert ? QList<QUrl>{QUrl::fromLocalFile(c.fichier)} : QList<QUrl>());
+            QCOMPARE(cadre_->env.boites.size(), c.ouvert || QFileInfo::exists(c.fichier) ? 0 : 1);
+        }
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    }
+
+public slots:
+    void ouvre(const QUrl& url) { ouverts_ << url; }
+
 private:
     std::unique_ptr<CadreMdi> cadre_;
+    QList<QUrl> ouverts_;
 };
 
 QTEST_MAIN(TestEtatApercu)

@@ -1,6 +1,7 @@
 #include "CadreMdi.h"
 
 #include "FenEtatCriteres.h"
+#include "ListeTri.h"
 #include "data/DataModule.h"
 #include "db/Table.h"
 #include "dossier/CreeDossier.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -34,6 +36,13 @@ TPagesCriteres Pages(std::initializer_list<PageCriteres> pages) {
     for (PageCriteres page : pages)
         drapeaux[static_cast<size_t>(page)] = true;
     return drapeaux;
+}
+
+QStringList Textes(const QListWidget* liste) {
+    QStringList textes;
+    for (int i = 0; i < liste->count(); ++i)
+        textes << liste->item(i)->text();
+    return textes;
 }
 
 QStringList Onglets(const QTabWidget* onglets) {
@@ -86,6 +95,45 @@ private slots:
         QVERIFY(c.Tiers.isEmpty());
         QVERIFY(c.CleTri.isEmpty());
         QCOMPARE(c.Devise, QStringLiteral("EUR"));
+    }
+
+    // A dragged field lands before the item under the drop point, at the end below the last item,
+    // sorted in the list of available fields.
+    void deposeTri_data() {
+        QTest::addColumn<bool>("depuisOrdre");
+        QTest::addColumn<int>("depart");
+        QTest::addColumn<int>("ligne");
+        QTest::addColumn<QStringList>("attenduOrdre");
+        QTest::addColumn<QStringList>("attenduDisponibles");
+        const QStringList disponibles{"Date", "Montant"};
+        QTest::newRow("vers le bas") << true << 0 << 2 << QStringList{"B", "A", "C"} << disponibles;
+        QTest::newRow("vers le haut") << true << 2 << 0 << QStringList{"C", "A", "B"} << disponibles;
+        QTest::newRow("sous la fin") << true << 0 << 3 << QStringList{"B", "C", "A"} << disponibles;
+        QTest::newRow("disponible au milieu")
+            << false << 1 << 1 << QStringList{"A", "Montant", "B", "C"} << QStringList{"Date"};
+        QTest::newRow("disponible hors liste")
+            << false << 0 << -1 << QStringList{"A", "B", "C", "Date"} << QStringList{"Montant"};
+    }
+    void deposeTri() {
+        QFETCH(bool, depuisOrdre);
+        QFETCH(int, depart);
+        QFETCH(int, ligne);
+        QFETCH(QStringList, attenduOrdre);
+        QFETCH(QStringList, attenduDisponibles);
+        TListeTri ordre(true), disponibles(false);
+        ordre.addItems({"A", "B", "C"});
+        disponibles.addItems({"Date", "Montant"});
+        QListWidget& source = depuisOrdre ? static_cast<QListWidget&>(ordre) : disponibles;
+        source.setCurrentRow(depart);
+        const QString deplace = source.currentItem()->text();
+        TListeTri::Depose(&source, &ordre, ligne, false);
+        QCOMPARE(Textes(&ordre), attenduOrdre);
+        QCOMPARE(Textes(&disponibles), attenduDisponibles);
+        QCOMPARE(ordre.currentItem()->text(), deplace);
+        // Back into the available fields: sorted.
+        TListeTri::Depose(&ordre, &disponibles, 0, true);
+        const QStringList apres = Textes(&disponibles);
+        QVERIFY(std::is_sorted(apres.begin(), apres.end()));
     }
 
     // Typing a date selects the explicit period; choosing "Mois en cours" gives the month's bounds;

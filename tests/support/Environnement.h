@@ -41,7 +41,7 @@ public:
         DefinitRepDossiers(racine_.path());
         DefinitAfficheurBoite([this](const DemandeBoite& demande) {
             boites << demande;
-            return IDOK;
+            return reponses.isEmpty() ? IDOK : reponses.takeFirst();
         });
         DefinitAfficheurErreurInterne(
             [this](const QStringList& lignes) { erreursInternes << lignes.join('\n'); });
@@ -67,6 +67,7 @@ public:
     }
 
     QList<DemandeBoite> boites;
+    QList<int> reponses; // the answers of the next boxes, IDOK after them
     QStringList erreursInternes;
 
 private:

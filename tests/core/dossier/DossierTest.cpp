@@ -517,11 +517,16 @@ TEST_F(DossierTest, AFailedOpeningLeavesNothingOpenAndTheFolderUnchanged) {
         std::function<void(const QString&)> abime;
         QString message; // part of the error's message; empty: any
     } cas[] = {
-        {"older layout",
+        {"older layout, no upgrade routines",
          [](const QString& rep) {
              Acces(rep).Modifie("Dossier", {{"Ver", "05.00"}});
          },
          QStringLiteral("« 05.00 »")},
+        {"newer layout",
+         [](const QString& rep) {
+             Acces(rep).Modifie("Dossier", {{"Ver", "07.00"}});
+         },
+         QStringLiteral("« 07.00 »")},
         {"no layout",
          [](const QString& rep) {
              Acces(rep).Modifie("Dossier", {{"Ver", QVariant()}});

@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,10 +65,57 @@ TEST(LayoutTest, UnknownReferencesAreErrors) {
         "band kind=masterdata dataset=Comptes height=5\ntext text=\"[Inconnue]\"",
         "band kind=masterdata dataset=Comptes height=5\ntext text=\"[Comptes.Libellé\"",
         "band kind=groupheader key=Inconnu height=5\nband kind=masterdata dataset=Comptes height=5",
+        "band kind=masterdata dataset=Comptes height=5\nband kind=detaildata dataset=Comptes key=lib "
+        "masterkey=Inconnu height=5",
+        "band kind=summary height=5\ncrosstab dataset=Autre row=lib column=lib function=count",
     };
     for (const char* text : cases)
         EXPECT_THROW(report::Lay(report::ParseTemplate(QString::fromUtf8(text)), sources), base::Exception)
             << text;
+}
+
+TEST(LayoutTest, DetailRowsFollowTheirMasterRowWithTheirTotals) {
+    report::MemoryDataset comptes(QStringLiteral("Comptes"), {QStringLiteral("num"), QStringLiteral("lib")});
+    for (const QVariantList& row : {QVariantList{1, "Courant"}, {2, "Livret"}, {3, "Vide"}})
+        comptes.append(row);
+    report::MemoryDataset ops(QStringLiteral("Ops"), {QStringLiteral("cpte"), QStringLiteral("montant")});
+    for (const QVariantList& row : {QVariantList{2, 7.0}, {1, 10.0}, {9, 99.0}, {1, 5.0}})
+        ops.append(row);
+    const report::Template t = report::ParseTemplate(
+        QStringLiteral("band kind=masterdata dataset=Comptes height=5\n"
+                       "text w=40 h=5 text=\"[Comptes.lib] [count(Ops)] [sum(Ops.montant)]\"\n"
+                       "band kind=detaildata dataset=Ops key=cpte masterkey=num height=5\n"
+                       "text w=40 h=5 text=\"- [Ops.montant]\"\n"
+                       "band kind=summary height=5\n"
+                       "text w=40 h=5 text=\"[count(Ops)] [count(Comptes)]\"\n"));
+    report::Sources sources;
+    sources.datasets = {&comptes, &ops};
+    const report::Document doc = report::Lay(t, sources);
+    ASSERT_EQ(doc.pages.size(), 1);
+    EXPECT_EQ(Texts(doc.pages[0]),
+              (QStringList{"Courant 2 15", "- 10", "- 5", "Livret 1 7", "- 7", "Vide 0 0",
+                           "4 3"})); // the unlinked row counts only in the summary
+}
+
+// A few pages at a time: finished pages stay as they are, the page total is filled in at the end,
+// and the whole is what Lay makes.
+TEST(LayoutTest, LayouterMakesThePagesOfLayInSteps) {
+    const report::Template t = report::ParseTemplate(QString::fromUtf8(kGabarit));
+    const report::MemoryDataset comptes = Comptes(20);
+    report::Sources sources;
+    sources.datasets = {&comptes};
+    sources.variables.insert(QStringLiteral("Devise"), QStringLiteral("Euro"));
+    report::Layouter layouter(t, sources, QStringLiteral("Liste"));
+    sources = {}; // the layouter keeps its own copy
+    EXPECT_FALSE(layouter.layOut(1));
+    EXPECT_EQ(layouter.finishedPages(), 1);
+    EXPECT_EQ(Texts(layouter.document().pages[0]).last(), QStringLiteral("Page 1 / ") + report::kTotalPages);
+    EXPECT_TRUE(layouter.layOut(std::numeric_limits<int>::max()));
+    EXPECT_EQ(layouter.finishedPages(), 3);
+    const report::Document whole = Liste(20);
+    ASSERT_EQ(layouter.document().pages.size(), whole.pages.size());
+    for (int i = 0; i < whole.pages.size(); ++i)
+        EXPECT_EQ(Texts(layouter.document().pages[i]), Texts(whole.pages[i]));
 }
 
 TEST(LayoutTest, ShowFormatsByType) {

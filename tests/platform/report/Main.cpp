@@ -1,12 +1,12 @@
-// The writers paint text, which needs a GUI application (offscreen in the tests).
-#include <QGuiApplication>
+// The writers paint text and charts, which need a widget application (offscreen in the tests).
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -39,22 +39,29 @@ TEST(TemplateTest, ReadsPageBandsAndElements) {
 
 TEST(TemplateTest, RefusesWhatItDoesNotKnow) {
     const char* cases[] = {
-        "script code=\"x\"",                                 // unknown word
-        "band kind=title height=5 onprint=\"x\"",            // unknown key
-        "band kind=macro height=5",                          // unknown band kind
-        "band height=5",                                     // band without kind
-        "band kind=masterdata height=5",                     // data band without dataset
-        "band kind=groupheader height=5",                    // group without key
-        "text x=1 y=1 w=1 h=1 text=a",                       // element outside a band
-        "band kind=title height=5\ntext x=a y=1 w=1 h=1",    // not a number
-        "band kind=title height=5\ntext x=1 text=\"open",    // unclosed quote
-        "band kind=title height=5\ntext bold=yes",           // bad flag
-        "band kind=title height=5\nline text=a",             // text key on a line
-        "band kind=title height=5\npicture file=../x.png",   // not a bare name
-        "band kind=title height=5\npicture file=/etc/x.png", // a full path
-        "band kind=title height=5\npicture x=1",             // picture without a file
-        "page width=20 left=10 right=10",                    // margins larger than the page
-        "band kind=title height",                            // key without "="
+        "script code=\"x\"",                                                  // unknown word
+        "band kind=title height=5 onprint=\"x\"",                             // unknown key
+        "band kind=macro height=5",                                           // unknown band kind
+        "band height=5",                                                      // band without kind
+        "band kind=masterdata height=5",                                      // data band without dataset
+        "band kind=groupheader height=5",                                     // group without key
+        "text x=1 y=1 w=1 h=1 text=a",                                        // element outside a band
+        "band kind=title height=5\ntext x=a y=1 w=1 h=1",                     // not a number
+        "band kind=title height=5\ntext x=1 text=\"open",                     // unclosed quote
+        "band kind=title height=5\ntext bold=yes",                            // bad flag
+        "band kind=title height=5\nline text=a",                              // text key on a line
+        "band kind=title height=5\npicture file=../x.png",                    // not a bare name
+        "band kind=title height=5\npicture file=/etc/x.png",                  // a full path
+        "band kind=title height=5\npicture x=1",                              // picture without a file
+        "page width=20 left=10 right=10",                                     // margins larger than the page
+        "band kind=title height",                                             // key without "="
+        "band kind=detaildata dataset=Ops key=Cpte height=5",                 // detail without masterkey
+        "band kind=title height=5\ncrosstab dataset=Ops column=Mois value=M", // no row
+        "band kind=title height=5\ncrosstab dataset=Ops row=C column=M",      // sum of nothing
+        "band kind=title height=5\ncrosstab dataset=Ops row=C column=M function=avg", // unknown function
+        "band kind=title height=5\ncrosstab dataset=Ops row=C column=M function=count\n"
+        "crosstab dataset=Ops row=C column=M function=count", // two cross-tabs in a band
+        "band kind=title height=5\nline row=C",               // cross-tab key on a line
     };
     for (const char* text : cases)
         EXPECT_THROW(report::ParseTemplate(QString::fromUtf8(text)), base::Exception) << text;

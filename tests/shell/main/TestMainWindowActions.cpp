@@ -2,8 +2,8 @@
 // shortcuts of the context actions, the zoom lists, the backup reminder and full screen.
 #include "Actions.h"
 #include "AncMDI.h"
-#include "Externes.h"
 #include "Environnement.h"
+#include "Externes.h"
 #include "MainWindow.h"
 #include "Recents.h"
 #include "SvgRappel.h"
@@ -122,6 +122,10 @@ namespace {
 
 // Registers the test child for a kind, with the commands it has of that kind, made by the fabrique
 // when one is given; an earlier registration of the kind is replaced.
+// Each command starts from a freshly opened dossier, so the commands of a state are shared out
+// over a few rows that run in parallel.
+constexpr int kTranches = 4;
+
 void EnregistreEssai(GenreFenetre genre, std::function<TfEnfantEssai*(QMdiArea*)> cree = {}) {
     TFenetresVoisines& voisins = FenetresVoisines();
     voisins.Fenetres.remove(genre);
@@ -425,12 +429,17 @@ private slots:
     // state afresh.
     void everyEnabledCommandActs_data() {
         QTest::addColumn<int>("etat");
-        QTest::newRow("sans dossier") << int(EtatCommandes::SansDossier);
-        QTest::newRow("dossier ouvert") << int(EtatCommandes::AvecFenetres);
-        QTest::newRow("dossier sans fenêtre") << int(EtatCommandes::SansFenetre);
+        QTest::addColumn<int>("tranche");
+        QTest::newRow("sans dossier") << int(EtatCommandes::SansDossier) << -1;
+        for (int tranche = 0; tranche < kTranches; ++tranche) {
+            const QByteArray part = QByteArray::number(tranche + 1) + '/' + QByteArray::number(kTranches);
+            QTest::newRow("dossier ouvert " + part) << int(EtatCommandes::AvecFenetres) << tranche;
+            QTest::newRow("dossier sans fenêtre " + part) << int(EtatCommandes::SansFenetre) << tranche;
+        }
     }
     void everyEnabledCommandActs() {
         QFETCH(int, etat);
+        QFETCH(int, tranche);
         const auto ouvert = EtatCommandes(etat);
         PrepareCommandes(ouvert);
         QStringList noms;
@@ -440,6 +449,12 @@ private slots:
         QVERIFY(noms.contains("aDossierNouveau"));
         // Starts another program, which this process does not see (companionBesideTheProgram).
         noms.removeAll(QStringLiteral("aOutilsCalculatrice"));
+        if (tranche >= 0) {
+            QStringList part;
+            for (qsizetype i = tranche; i < noms.size(); i += kTranches)
+                part << noms[i];
+            noms = part;
+        }
         QStringList sansEffet;
         for (const QString& nom : noms) {
             PrepareCommandes(ouvert);

@@ -1,0 +1,168 @@
+// Report modules on generated dossiers of 10 000 and 100 000 operations: the category totals by
+// month over ten years and the operation list by category, each from its definition to its filled
+// datasets, beside the bare SQLite query that gives the same sums or rows. With --apercu FILE the
+// standard report of that definition file is shown in the preview on the smaller dossier for a few
+// seconds instead (for a screenshot).
+
+#include "DmEtatAnc.h"
+#include "DossierGenerator.h"
+#include "EtatApercu.h"
+#include "EtatCriteres.h"
+#include "LdgrRes.h"
+#include "ModulesEtats.h"
+#include "support/BenchReport.h"
+
+#include "data/TablePasswords.h"
+#include "db/Database.h"
+#include "db/Session.h"
+#include "dossier/DmDossier.h"
+#include "dossier/OuvreDossier.h"
+#include "services/Globals.h"
+#include "services/MsgDlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+namespace {
+
+using bench::Clock;
+using bench::Seconds;
+
+constexpr double kRatioVise = 2.0;
+
+// A copy of the generated dossier, open.
+class Dossier {
+public:
+    explicit Dossier(int operations) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages_.path());
+        DefinitRepDossiers(racine_.path());
+        db::Session::instance().AddPassword(MotPasseTables2());
+        DefinitAfficheurBoite([](const DemandeBoite&) { return IDOK; });
+        const QString rep = racine_.filePath(QStringLiteral("Grand.vqw"));
+        QDir().mkpath(rep);
+        generator::CopyDossier(generator::SharedDossier({.operations = operations}), rep);
+        w_OuvreDossier(rep, true);
+    }
+    ~Dossier() { w_FermeDossier(); }
+    sqlite3* Handle() { return dmDossier->dbLedgora().Handle(); }
+
+    // A definition file with these criteria.
+    QString Definition(const TEtatCriteres& criteres) {
+        const QString fichier = racine_.filePath(QStringLiteral("etat.rpt"));
+        QFile::remove(fichier);
+        criteres.Enregistre(fichier);
+        return fichier;
+    }
+
+    QTemporaryDir reglages_, racine_;
+};
+
+// The bare figure: every row of the statement read, each column once.
+double Bare(sqlite3* h, const char* sql) {
+    const auto debut = Clock::now();
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(h, sql, -1, &s, nullptr);
+    double puits = 0;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(s); ++c)
+            puits += sqlite3_column_type(s, c) == SQLITE_TEXT ? sqlite3_column_bytes(s, c)
+                                                              : sqlite3_column_double(s, c);
+    sqlite3_finalize(s);
+    benchmark::DoNotOptimize(puits);
+    return Seconds(debut);
+}
+
+double Module(int acces, const QString& definition) {
+    const auto debut = Clock::now();
+    const auto m = CreeModuleEtat(acces, definition);
+    benchmark::DoNotOptimize(m->Sources().datasets.size());
+    return Seconds(debut);
+}
+
+void CumulsMensuelsParRubrique(benchmark::State& state) {
+    Dossier d(static_cast<int>(state.range(0)));
+    TEtatCriteres c;
+    c.OperPeriode = 12;
+    c.OperDtDeb = QDate(2015, 1, 1);
+    c.OperDtFin = QDate(2024, 12, 31);
+    c.TypePeriodes = 0;
+    const QString definition = d.Definition(c);
+    bench::Compare(
+        state, "50001: totals by month, 10 years", kRatioVise, [&] { return Module(50001, definition); },
+        [&] {
+            return Bare(d.Handle(),
+                        "select v.rubrique, substr(e.dt, 1, 7), sum(v.mtdvd) from ecri e, ventil v"
+                        " where e.genre = 'O' and e.nrventil > 0 and e.ventil = v.code"
+                        " and e.dt >= '2015-01-01' and e.dt <= '2024-12-31'"
+                        " group by 1, 2 order by 1, 2");
+        });
+}
+
+void OperationsParRubrique(benchmark::State& state) {
+    Dossier d(static_cast<int>(state.range(0)));
+    TEtatCriteres c;
+    c.OperPeriode = 0;
+    c.OperDtDeb.reset();
+    c.OperDtFin.reset();
+    const QString definition = d.Definition(c);
+    bench::Compare(
+        state, "15001: operations by category", kRatioVise, [&] { return Module(15001, definition); },
+        [&] {
+            return Bare(
+                d.Handle(),
+                "select e.code, e.cpte, e.nr, e.dt, e.genre, e.type, e.etat, e.devise, e.sens, e.mt,"
+                " e.mtdvd, e.nrventil, e.paimnt, e.tiers, e.nature, e.dtpoint, e.dtdeb, c.lib, c.abrev,"
+                " c.intitule, c.codebqe, c.nombqe, c.guichetbqe, c.num, c.clerib, c.iban, c.swift,"
+                " c.type, c.classeur, c.dtpoint, c.nboper, c.dernecr, c.verrouille, c.clos, c.devise,"
+                " c.soldeinit, c.soldemin, c.soldemax, c.soldereel, c.soldebqe, c.soldediff,"
+                " c.debitdiff, c.jourdebit, v.code, v.nr, v.rubrique, v.classe, v.sens, v.mt, v.mtdvd,"
+                " v.nature, r.lib, r.abrev, r.categ, r.affect"
+                " from compte c, ecri e, ventil v, rubrique r"
+                " where e.cpte = c.code and e.ventil = v.code and e.genre = 'O' and e.type <> 'V'"
+                " and e.nrventil > 0 and v.rubrique = r.code"
+                " order by r.categ, r.lib, e.dt, e.nr, c.lib");
+        });
+}
+
+BENCHMARK(CumulsMensuelsParRubrique)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OperationsParRubrique)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool apercu = argc > 2 && QByteArray(argv[1]) == "--apercu";
+    if (!apercu)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LEDGORA_DATA", LEDGORA_DATA_DIR);
+    QApplication application(argc, argv);
+    if (apercu) {
+        new TdmLdgrRes(&application);
+        Dossier d(10000);
+        QMainWindow principale;
+        auto* zone = new QMdiArea;
+        principale.setCentralWidget(zone);
+        principale.resize(1200, 950);
+        principale.show();
+        DefinitFenetrePrincipale(&principale);
+        auto* fenetre = new TfEtatApercu(zone, QString::fromLocal8Bit(argv[2]));
+        fenetre->SousFenetre()->showMaximized();
+        QTimer::singleShot(6000, &application, &QApplication::quit);
+        const int retour = application.exec();
+        delete zone;
+        DefinitFenetrePrincipale(nullptr);
+        return retour;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    bench::PrintGrowth();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+struct TFenetresVoisines;
+
+// Fills the registry entries of the dossier backup, restore and options windows.
+void EnregistreSauvegarde(TFenetresVoisines& registre);
