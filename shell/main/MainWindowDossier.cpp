@@ -90,13 +90,14 @@ private:
     bool actif_;
 };
 
-// The actions that an open dossier enables, and the two that it disables.
+// The actions that an open dossier enables, and the two that it disables. File repair needs no
+// open dossier: one too damaged to open is repaired closed (the command asks for its folder).
 constexpr const char* kActionsDossierOuvert[] = {
-    "aDossierProprietes",      "aDossierReparerRecalculer",  "aDossierReparerReindexer",
-    "aDossierReparerFichiers", "aDossierReparerActuDevOper", "aDossierReparerIntegrite",
-    "aDossierFermer",          "aDossierMotPasse",           "aDossierSauvegarder",
-    "aDossierImporterQIF",     "aDossierImporterOFX",        "aDossierExporterQIF",
-    "aDossierExporterTexte",   "aDossierExporterHTML",       "aDossierConfigurerImprimante"};
+    "aDossierProprietes",         "aDossierReparerRecalculer",   "aDossierReparerReindexer",
+    "aDossierReparerActuDevOper", "aDossierReparerIntegrite",    "aDossierFermer",
+    "aDossierMotPasse",           "aDossierSauvegarder",         "aDossierImporterQIF",
+    "aDossierImporterOFX",        "aDossierExporterQIF",         "aDossierExporterTexte",
+    "aDossierExporterHTML",       "aDossierConfigurerImprimante"};
 constexpr const char* kActionsDossierFerme[] = {"aDossierRestaurer", "aDossierImporterV302"};
 
 } // namespace
@@ -519,7 +520,8 @@ void TfMain::MajEtatActions() {
         Action(n)->setEnabled(!ouvert && disponibles.value(n, true));
     }
     for (auto it = disponibles.cbegin(); it != disponibles.cend(); ++it)
-        if (!it.key().startsWith(QLatin1String("aDossier")))
+        if (!it.key().startsWith(QLatin1String("aDossier")) ||
+            it.key() == QLatin1String("aDossierReparerFichiers"))
             Action(it.key())->setEnabled(it.value());
 
     for (QAction* action : alMain_)
