@@ -2,7 +2,7 @@
 // month over ten years and the operation list by category, each from its definition to its filled
 // datasets, beside the bare SQLite query that gives the same sums or rows. With --apercu FILE the
 // standard report of that definition file is shown in the preview on the smaller dossier for a few
-// seconds instead (for a screenshot).
+// seconds instead (for a screenshot), with the report manager over it when --gestionnaire follows.
 
 #include "DmEtatAnc.h"
 #include "DossierGenerator.h"
@@ -154,6 +154,8 @@ int main(int argc, char** argv) {
         DefinitFenetrePrincipale(&principale);
         auto* fenetre = new TfEtatApercu(zone, QString::fromLocal8Bit(argv[2]));
         fenetre->SousFenetre()->showMaximized();
+        if (argc > 3 && QByteArray(argv[3]) == "--gestionnaire")
+            QTimer::singleShot(500, fenetre, &TfEtatApercu::GestionEtats);
         QTimer::singleShot(6000, &application, &QApplication::quit);
         const int retour = application.exec();
         delete zone;

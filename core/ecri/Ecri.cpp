@@ -242,7 +242,8 @@ void TEcri::ChargeVentilation() {
                                {rubrique});
         const QString librub = dmRubrique->tRub.Lib->AsString();
         QString libclasse;
-        if (!v.Classe->IsNull()) {
+        // Class 0 (older dossiers, imports) means the line has no class, as an empty one does.
+        if (!v.Classe->IsNull() && v.Classe->AsInteger() != 0) {
             const int classe = v.Classe->AsInteger();
             if (!w_RechClasseCode(classe))
                 ErreurInterneAbort(kModule, QStringLiteral("TEcri.ChargeVentilation"), 30,
@@ -261,7 +262,7 @@ void TEcri::ChargeVentilation() {
         t.Mt->SetAsFloat(mt);
         EcritCotes(t, sens, mt);
         t.Librub->SetAsString(librub);
-        if (!v.Classe->IsNull())
+        if (!libclasse.isEmpty())
             t.Libclasse->SetAsString(libclasse);
         t.Nature->SetAsString(v.Nature->AsString());
         t.Post();

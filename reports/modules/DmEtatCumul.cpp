@@ -17,8 +17,10 @@
 
 namespace {
 
-const QStringList kChampsRub{"Nr",       "Librub", "Niveau", "Periode",  "Libperiode",      "Categ",
-                             "Libcateg", "Rub",    "Mt",     "Mtdvetat", "Mtdvetatnonsigne"};
+// Ligne: the first row number of the row's block (a category, a total or a balance), the same in
+// every period, so that a cross-tab has one line per block.
+const QStringList kChampsRub{"Nr",       "Librub", "Niveau", "Periode",  "Libperiode",       "Categ",
+                             "Libcateg", "Rub",    "Mt",     "Mtdvetat", "Mtdvetatnonsigne", "Ligne"};
 const QStringList kChampsRubt{"Nr",  "Librub",    "Librubparent", "Niveau",   "Categ",           "Libcateg",
                               "Rub", "Rubparent", "Mt",           "Mtdvetat", "Mtdvetatnonsigne"};
 const QStringList kChampsTotal{"periode", "libperiode", "totaldvd", "totaldvetat", "totaldvetatnonsigne"};
@@ -196,8 +198,18 @@ void TdmEtatsCumulRub::Cumule() {
             for (int j = 0; j < n; ++j) {
                 const int nr = 2 * i * n + j + 1;
                 const double mt = info.Montants[static_cast<size_t>(j)];
-                tTmpedcrub.Ajoute(
-                    {nr, libelle, niveau, j + 1, Periode(j), info.Categ, libCateg, info.Code, mt, {}, {}});
+                tTmpedcrub.Ajoute({nr,
+                                   libelle,
+                                   niveau,
+                                   j + 1,
+                                   Periode(j),
+                                   info.Categ,
+                                   libCateg,
+                                   info.Code,
+                                   mt,
+                                   {},
+                                   {},
+                                   {}});
                 (info.Categ == u"D" ? derniereDepense : derniereRecette) = nr;
                 somme += mt;
                 if (niveau == 0) {
@@ -247,6 +259,7 @@ void TdmEtatsCumulRub::Cumule() {
                                    -1,
                                    mt,
                                    {},
+                                   {},
                                    {}});
         }
     };
@@ -270,6 +283,7 @@ void TdmEtatsCumulRub::Cumule() {
                                -1,
                                mt,
                                {},
+                               {},
                                {}});
             tTmpedcrub.Ajoute({debut + n + j,
                                QStringLiteral("Solde cumulé"),
@@ -281,6 +295,7 @@ void TdmEtatsCumulRub::Cumule() {
                                -1,
                                cumul,
                                {},
+                               {},
                                {}});
         }
     }
@@ -291,6 +306,9 @@ void TdmEtatsCumulRub::Cumule() {
         return tTmpedcrub.Ligne(a)[0].toInt() < tTmpedcrub.Ligne(b)[0].toInt();
     });
     tTmpedcrub.Ordonne(ordre);
+    const int periode = tTmpedcrub.Colonne(QStringLiteral("Periode"));
+    const int bloc = tTmpedcrub.Colonne(QStringLiteral("Ligne"));
+    tTmpedcrub.PourChaque([&](QVariantList& l) { l[bloc] = l[0].toInt() - l[periode].toInt() + 1; });
     MontantsEtat(tTmpedcrub);
     MontantsEtat(tTmpedcrubt);
 

@@ -35,7 +35,11 @@ public:
     const QStringList& Champs() const { return champs_; }
     int NbLignes() const { return static_cast<int>(lignes_.size()); }
     const QVariantList& Ligne(int Ligne) const { return lignes_[static_cast<size_t>(Ligne)]; }
-    void Ajoute(QVariantList Ligne) { lignes_.push_back(std::move(Ligne)); }
+    // A row of the fields' values in order; missing values are Null.
+    void Ajoute(QVariantList Ligne) {
+        Ligne.resize(champs_.size());
+        lignes_.push_back(std::move(Ligne));
+    }
     void PourChaque(const std::function<void(QVariantList&)>& Change) {
         for (QVariantList& ligne : lignes_)
             Change(ligne);

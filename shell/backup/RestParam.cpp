@@ -115,7 +115,7 @@ void TfRestParam::LitSauvegarde() {
             Sablier(false);
         });
         lu = SignaleErreurs(this, [this] {
-            restauration_ = std::make_unique<TRestauration>(FichierSvg, w_RepDossiers(), MaintenantDossier());
+            restauration_ = std::make_unique<TRestauration>(FichierSvg, RepDossiers(), MaintenantDossier());
         });
     }
     if (!lu) {
@@ -172,7 +172,7 @@ void TfRestParam::bOKClick() {
         eNomDossier->setFocus();
         return;
     }
-    const QString cible = w_RepDossiers() + QLatin1Char('/') + nom;
+    const QString cible = RepDossiers() + QLatin1Char('/') + nom;
     bool confirme = false;
     if (!SignaleErreurs(this, [&] { confirme = ConfirmeCible(cible); }) || !confirme) {
         eNomDossier->setFocus();

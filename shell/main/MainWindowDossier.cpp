@@ -15,6 +15,7 @@
 #include "data/TablePasswords.h"
 #include "db/Errors.h"
 #include "db/Session.h"
+#include "dossier/ConvertitParadox.h"
 #include "dossier/DmDossier.h"
 #include "dossier/MotPasse.h"
 #include "dossier/OuvreDossier.h"
@@ -51,6 +52,8 @@ QString CleBarres() {
 // dossier, so that nothing of the folder changes before the password is given (no uncompression, no
 // upgrade, no in-use flag). What this reading opens is released again.
 QString LitMotPasseStocke(const QString& rep) {
+    if (w_DossierParadox(rep)) // the Windows version's dossier, converted once the password is given
+        return w_MotPasseDossierParadox(rep);
     db::Session& session = db::Session::instance();
     const bool baseOuverte = session.FindDatabase(rep) != nullptr;
     const bool ajoute = !session.HasPassword(MotPasseTables1());
@@ -90,13 +93,14 @@ private:
     bool actif_;
 };
 
-// The actions that an open dossier enables, and the two that it disables.
+// The actions that an open dossier enables, and the two that it disables. File repair needs no
+// open dossier: one too damaged to open is repaired closed (the command asks for its folder).
 constexpr const char* kActionsDossierOuvert[] = {
-    "aDossierProprietes",      "aDossierReparerRecalculer",  "aDossierReparerReindexer",
-    "aDossierReparerFichiers", "aDossierReparerActuDevOper", "aDossierReparerIntegrite",
-    "aDossierFermer",          "aDossierMotPasse",           "aDossierSauvegarder",
-    "aDossierImporterQIF",     "aDossierImporterOFX",        "aDossierExporterQIF",
-    "aDossierExporterTexte",   "aDossierExporterHTML",       "aDossierConfigurerImprimante"};
+    "aDossierProprietes",         "aDossierReparerRecalculer",   "aDossierReparerReindexer",
+    "aDossierReparerActuDevOper", "aDossierReparerIntegrite",    "aDossierFermer",
+    "aDossierMotPasse",           "aDossierSauvegarder",         "aDossierImporterQIF",
+    "aDossierImporterOFX",        "aDossierExporterQIF",         "aDossierExporterTexte",
+    "aDossierExporterHTML",       "aDossierConfigurerImprimante"};
 constexpr const char* kActionsDossierFerme[] = {"aDossierRestaurer", "aDossierImporterV302"};
 
 } // namespace
@@ -519,7 +523,8 @@ void TfMain::MajEtatActions() {
         Action(n)->setEnabled(!ouvert && disponibles.value(n, true));
     }
     for (auto it = disponibles.cbegin(); it != disponibles.cend(); ++it)
-        if (!it.key().startsWith(QLatin1String("aDossier")))
+        if (!it.key().startsWith(QLatin1String("aDossier")) ||
+            it.key() == QLatin1String("aDossierReparerFichiers"))
             Action(it.key())->setEnabled(it.value());
 
     for (QAction* action : alMain_)

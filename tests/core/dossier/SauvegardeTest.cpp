@@ -295,6 +295,16 @@ TEST_F(SauvegardeTest, ReplacesAnExistingDossierOnlyWhenTheNewOneIsInPlace) {
     EXPECT_EQ(w_LitFicheDossier(rep)->NbSvg, 7);
 }
 
+TEST_F(SauvegardeTest, UnpacksBesideAFolderLeftByAnotherRestore) {
+    CreeEtOuvre();
+    const TOptionsSauvegarde options = Options(true);
+    w_SauvegardeDossierOuvert(options);
+    ASSERT_TRUE(QDir().mkpath(Racine() + "/Jean_Dupont_0007.~vqw"));
+    TRestauration restauration(options.Archive(), Racine(), maintenant_);
+    EXPECT_EQ(restauration.RepTemp(), Racine() + "/Jean_Dupont_0007~1.~vqw");
+    EXPECT_TRUE(QFileInfo::exists(restauration.RepTemp() + "/Dossier.svg"));
+}
+
 TEST_F(SauvegardeTest, ReadsTheControlFilesOfOlderVersions) {
     const QString chemin = base_.path() + "/Dossier.svg";
     Ecrit(chemin, ini::EncodeWindows1252("[Sauvegarde]\r\nNo=12\r\nDossier=Lefèvre Zoé\r\nID=4242\r\n"

@@ -286,6 +286,17 @@ TEST_F(EcriTest, LesLignesDeVentilationSontNumeroteesEtRelues) {
                                    {3, 3, "Cadeaux", QVariant(), QVariant(), "C", 10.0, QVariant(), 10.0}}));
     EXPECT_DOUBLE_EQ(relu.TotalVentilationTmp(), 100);
     EXPECT_EQ(relu.NbLignesVentilationTmp(), 3);
+
+    // Class 0, as older dossiers store a line without a class, reads as no class.
+    db::Query zero;
+    zero.SetDatabaseName(dbnLedgora);
+    zero.SetSQL({QStringLiteral("update Ventil set Classe = 0 where Nr = 2")});
+    zero.ExecSQL();
+    TEcri ancien(ecri.Code);
+    ASSERT_TRUE(rapports_.isEmpty());
+    EXPECT_EQ(Lignes("select Nr, Classe, Libclasse from Ventiltmp where Code = :p0 order by Nr",
+                     {ancien.VentilTmp}),
+              QList<QVariantList>({{1, 7, "Vacances"}, {2, 0, QVariant()}, {3, QVariant(), QVariant()}}));
 }
 
 TEST_F(EcriTest, UnEnsembleTemporaireVideEnleveLesLignesEnregistrees) {

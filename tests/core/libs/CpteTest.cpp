@@ -4,6 +4,7 @@
 
 #include "data/DmCompte.h"
 #include "db/Database.h"
+#include "db/Query.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
 #include "libs/LibCpte.h"
@@ -454,6 +455,16 @@ TEST(DossierGenere, LesSoldesDesComptesSuiventLeursOperations) {
         EXPECT_EQ((Soldes{c.Soldereel->AsFloat(), c.Soldebqe->AsFloat(), c.Soldediff->AsFloat(),
                           c.Nboper->AsInteger()}),
                   generes);
+        // The account-currency amounts carry their sign, as the queries on them expect.
+        db::Query cumul;
+        cumul.SetDatabaseName(dbnLedgora);
+        cumul.SetSQL(
+            {QStringLiteral("select round(sum(Mtdvd), 2) from Ecri where Cpte = %1 and Genre = 'O' and "
+                            "Etat = 'E'")
+                 .arg(code)});
+        cumul.Open();
+        EXPECT_NEAR(cumul.Fields(0).AsFloat(), c.Soldereel->AsFloat() - c.Soldeinit->AsFloat(), 0.005);
+        cumul.Close();
     }
     LibereDataModules();
     db::Session::instance().DeleteAlias(dbnLedgora);

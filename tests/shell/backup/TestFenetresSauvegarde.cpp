@@ -1,8 +1,10 @@
 #include "Environnement.h"
 #include "OptionsDossier.h"
 #include "RestParam.h"
+#include "SvgDossier.h"
 #include "SvgParam.h"
 #include "data/DataModule.h"
+#include "data/DmCompte.h"
 #include "db/Query.h"
 #include "dossier/CreeDossier.h"
 #include "dossier/DmDossier.h"
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -38,6 +41,33 @@ QStringList Parametres() {
 void Montre(QWidget& fenetre) {
     fenetre.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+}
+
+bool AFocus(const QWidget* w) {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == w || w->isAncestorOf(focus));
+}
+
+// Adds an account of that type to the open dossier.
+void AjouteCompte(int code, const QString& lib, const QString& abrev, const QString& type) {
+    CreeDmCompte();
+    TableCompte& c = dmCompte->tCpte;
+    c.Append();
+    c.Code->SetAsInteger(code);
+    c.Lib->SetAsString(lib);
+    c.Abrev->SetAsString(abrev);
+    c.Type->SetAsString(type);
+    c.Devise->SetAsString(QStringLiteral("EUR"));
+    c.Post();
+}
+
+// Sets the dossier record's backup count.
+void NbSvg(int nombre) {
+    TableDossier& fiche = dmDossier->tDossier;
+    fiche.First();
+    fiche.Edit();
+    fiche.NbSvg->SetAsInteger(nombre);
+    fiche.Post();
 }
 
 } // namespace
@@ -142,6 +172,46 @@ private slots:
         QVERIFY(fenetre.isVisible());
     }
 
+    // Leaving the account box: a bank account's abbreviation gives its label, another account's label
+    // clears the box. A sound name must name an existing file; a relative one is read from the
+    // program folder.
+    void sortieDesChamps() {
+        AjouteCompte(1, "Compte courant", "CC", "B");
+        AjouteCompte(2, "Livret A", "LA", "E");
+        TfPrefDossier fenetre;
+        Montre(fenetre);
+        QVERIFY(QTest::qWaitForWindowActive(&fenetre));
+        const struct {
+            QString saisi;
+            QString affiche;
+        } comptes[] = {{"cc", "Compte courant"}, {"Livret A", ""}, {"", ""}};
+        for (const auto& c : comptes) {
+            fenetre.Pages->setCurrentIndex(1);
+            fenetre.cbCpte->setFocus();
+            QTRY_VERIFY(AFocus(fenetre.cbCpte));
+            fenetre.cbCpte->setEditText(c.saisi);
+            QVERIFY(fenetre.validateFocusedField());
+            QCOMPARE(fenetre.cbCpte->currentText(), c.affiche);
+        }
+
+        fenetre.Pages->setCurrentIndex(5);
+        fenetre.tvSons->setCurrentItem(fenetre.tvSons->topLevelItem(0)->child(0));
+        const struct {
+            QString nom;
+            bool accepte;
+        } sons[] = {{"Media/Afficher dialogue.wav", true},
+                    {"Media\\Afficher dialogue.wav", true},
+                    {"Media/Afficher dialog.wav", false}};
+        for (const auto& son : sons) {
+            env_->boites.clear();
+            fenetre.cbNomficSon->setFocus();
+            QTRY_VERIFY(AFocus(fenetre.cbNomficSon));
+            fenetre.cbNomficSon->setEditText(son.nom);
+            QCOMPARE(fenetre.validateFocusedField(), son.accepte);
+            QCOMPARE(env_->boites.isEmpty(), son.accepte);
+        }
+    }
+
     void chequesSeuls() {
         TfPrefDossier fenetre;
         fenetre.ChequesSeuls = true;
@@ -153,11 +223,7 @@ private slots:
 
     // The options of a backup: the proposed names, and the destinations refused.
     void optionsSauvegarde() {
-        TableDossier& fiche = dmDossier->tDossier;
-        fiche.First();
-        fiche.Edit();
-        fiche.NbSvg->SetAsInteger(6);
-        fiche.Post();
+        NbSvg(6);
         TfSvgParam fenetre;
         Montre(fenetre);
         QCOMPARE(fenetre.eNomFic->text(), QStringLiteral("Jean_Dupont_0007.vqs"));
@@ -190,6 +256,103 @@ private slots:
         QCOMPARE(fenetre.result(), int(QDialog::Accepted));
         QCOMPARE(fenetre.NomFic, QStringLiteral("copie.vqs"));
         QCOMPARE(w_LitRecentsDossier(dmDossier->CheminDossier, "BackupDir"), QStringList{destination.path()});
+    }
+
+    // The running window backs up once shown and closes with the outcome; a failure keeps its reason.
+    void deroulement() {
+        QTemporaryDir destination;
+        TOptionsSauvegarde options;
+        options.RepDest = destination.path();
+        options.NomFic = "Jean_Dupont_0001.vqs";
+        options.DateSvg = kMaintenant;
+        {
+            TfSvgDossier fenetre(options);
+            fenetre.open();
+            QTRY_VERIFY(!fenetre.isVisible());
+            QCOMPARE(fenetre.result(), int(QDialog::Accepted));
+            QCOMPARE(fenetre.lInfoSvg->text(), QStringLiteral("Sauvegarde n°0001 du 01/03/2024 à 09:30:00"));
+        }
+        QVERIFY(QFileInfo::exists(options.Archive()));
+        QCOMPARE(dmDossier->tDossier.NbSvg->AsInteger(), 1);
+
+        options.RepDest = dmDossier->CheminDossier;
+        TfSvgDossier fenetre(options);
+        fenetre.open();
+        QTRY_VERIFY(!fenetre.isVisible());
+        QCOMPARE(fenetre.result(), int(QDialog::Rejected));
+        QVERIFY(!fenetre.Erreur.isEmpty());
+        QCOMPARE(dmDossier->tDossier.NbSvg->AsInteger(), 1);
+    }
+
+    // The restore window reads the archive once shown, then checks the folder name typed and the
+    // dossier already there before it installs the backup.
+    void restauration() {
+        QTemporaryDir destination;
+        NbSvg(4);
+        TOptionsSauvegarde options;
+        options.RepDest = destination.path();
+        options.NomFic = "Jean_Dupont_0005.vqs";
+        options.Libelle = "Avant les vacances";
+        options.DateSvg = kMaintenant;
+        w_SauvegardeDossierOuvert(options);
+        NbSvg(7);
+        const QString rep = dmDossier->CheminDossier;
+        w_FermeDossier();
+        const QString autre = w_CreeDossier("Martin", "Jeanne", "", "", {}, {}, "", "", "", "EUR", {}, {});
+
+        QStringList questions;
+        DefinitAfficheurBoite([&](const DemandeBoite& demande) {
+            env_->boites << demande;
+            questions << demande.texte;
+            return IDNO;
+        });
+        TfRestParam fenetre(options.Archive());
+        Montre(fenetre);
+        QTRY_COMPARE(fenetre.lNoSvg->text(), QStringLiteral("0005"));
+        QCOMPARE(fenetre.lDossier->text(), QStringLiteral("Dupont Jean"));
+        QCOMPARE(fenetre.lLibSvg->text(), QStringLiteral("Avant les vacances"));
+        QCOMPARE(fenetre.lDtHeure->text(), QStringLiteral("01/03/2024 09:30:00"));
+        QCOMPARE(fenetre.eNomDossier->text(), QStringLiteral("Jean Dupont.vqw"));
+
+        const QString racine = env_->Racine();
+        const struct {
+            QString nom;
+            QString affiche;
+            QString message;
+        } cas[] = {
+            {"  ", "", "Vous devez indiquer le répertoire de destination de la sauvegarde"},
+            {"a:b.vqw", "a:b.vqw",
+             "Un nom de dossier de compte ne peut pas contenir l'un des caractères \\ / : * ? \" < >"},
+            {"Copie", "Copie", "Le répertoire du dossier doit obligatoirement porter l'extension '.vqw'"},
+            {"Copie.VQW/", "Copie.VQW",
+             "Confirmez vous la restauration du dossier dans le répertoire '" + racine + "/Copie.VQW' ?"},
+            {"Jeanne Martin.vqw", "Jeanne Martin.vqw",
+             "Le répertoire '" + autre +
+                 "' correspond à un autre dossier (Jeanne Martin).\r\nLa restauration "
+                 "d'un dossier n'est pas possible dans un répertoire correspondant à un autre dossier."},
+            {"Jean Dupont.vqw", "Jean Dupont.vqw",
+             "La sauvegarde à restaurer (n°0005) est antérieure à la dernière sauvegarde du dossier contenu "
+             "dans ce répertoire (n°0007). Voulez-vous continuer ?\r\r\nAttention, le dossier contenu dans "
+             "ce "
+             "répertoire sera écrasé par cette sauvegarde."},
+        };
+        for (const auto& c : cas) {
+            questions.clear();
+            fenetre.eNomDossier->setText(c.nom);
+            fenetre.bOK->click();
+            QCOMPARE(fenetre.eNomDossier->text(), c.affiche);
+            QCOMPARE(questions, QStringList{c.message});
+            QVERIFY(fenetre.isVisible());
+        }
+
+        // Confirmed, the backup replaces the dossier and carries its number.
+        DefinitAfficheurBoite([](const DemandeBoite&) { return IDYES; });
+        fenetre.eNomDossier->setText("Jean Dupont.vqw");
+        fenetre.bOK->click();
+        QCOMPARE(fenetre.result(), int(QDialog::Accepted));
+        QCOMPARE(fenetre.RepRestaure, rep);
+        w_OuvreDossier(rep, true);
+        QCOMPARE(dmDossier->tDossier.NbSvg->AsInteger(), 5);
     }
 };
 

@@ -124,10 +124,10 @@ private:
                                          "Sens, Mt, Nrventil, Ventil, Paimnt, "
                                          "Tiers, Nature, Dtpoint, Dtdeb, Mtdvd) VALUES (?1, ?2, ?3, ?4, 'O', "
                                          "?5, ?6, 'EUR', ?7, ?8, ?9, ?10, ?11, "
-                                         "?12, ?13, ?14, ?15, ?8)";
+                                         "?12, ?13, ?14, ?15, CASE ?7 WHEN 'D' THEN -?8 ELSE ?8 END)";
     static constexpr const char* kVentil = "INSERT INTO Ventil (Code, Nr, Rubrique, Classe, Sens, Mt, "
                                            "Nature, Mtdvd) VALUES (?1, ?2, ?3, 0, ?4, ?5, "
-                                           "?6, ?5)";
+                                           "?6, CASE ?4 WHEN 'D' THEN -?5 ELSE ?5 END)";
 
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
