@@ -430,11 +430,7 @@ TfTelematiqueImport::TfTelematiqueImport(QWidget* parent) : TfAncModale(parent) 
     lCpte = new QLabel(this);
     lCpte->setObjectName(QStringLiteral("lCpte"));
     droite->addWidget(lCpte);
-    auto* fichier = new QWidget(this);
-    auto* gf = new QGridLayout(fichier);
-    gf->setContentsMargins(0, 0, 0, 0);
-    eNomfic = ChampFichier(gf, 0, QStringLiteral("&Nom du fichier:"), bParcourir);
-    droite->addWidget(fichier);
+    eNomfic = ChampFichier(GrilleChamps(this, droite), 0, QStringLiteral("&Nom du fichier:"), bParcourir);
 
     gbFormatQIF = new QGroupBox(QStringLiteral("Format QIF"), this);
     gbFormatQIF->setObjectName(QStringLiteral("gbFormatQIF"));
