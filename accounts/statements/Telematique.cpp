@@ -163,7 +163,7 @@ TfTelematique::TfTelematique(QMdiArea* Zone) : TfAncMDI(Zone) {
     const auto montreCompte = [this] { SignaleErreurs(this, [this] { cbCpteExit(); }); };
     connect(cbCpte, &QComboBox::activated, this, montreCompte);
     connect(cbCpte->lineEdit(), &QLineEdit::returnPressed, this, montreCompte);
-    resize(820, 440);
+    SousFenetre()->resize(820, 440);
     show();
 }
 
