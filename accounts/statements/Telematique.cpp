@@ -289,8 +289,14 @@ void TfTelematique::MajActions() {
 }
 
 void TfTelematique::ActualiseFenetre() {
+    // Posted by the account manager and the account properties: a deleted account takes the
+    // window with it, a renamed or (un)locked one comes back in the account list.
+    if (CodeCpte > 0 && LibCompte(CodeCpte).isEmpty()) {
+        SousFenetre()->deleteLater();
+        return;
+    }
+    RechargeListeCpte();
     ChargeFormatsDevise();
-    MajActions();
 }
 
 void TfTelematique::tImpoperCalcFields() {
