@@ -4,6 +4,7 @@
 #include "EnregistreComptes.h"
 #include "EnregistreEcheancier.h"
 #include "EnregistreEtats.h"
+#include "EnregistreLooks.h"
 #include "EnregistreMaint.h"
 #include "EnregistreOutils.h"
 #include "EnregistreSauvegarde.h"
@@ -18,6 +19,7 @@ void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreEtats(registre);
     EnregistreBudget(registre);
     EnregistreOutils(registre);
+    EnregistreLooks(registre);
     EnregistreSauvegarde(registre);
     EnregistreMaint(registre);
 }
