@@ -228,7 +228,7 @@ TfGridApparence::TfGridApparence(QWidget* parent, TModelesCouleurs Modeles)
     connect(bSupprimer, &QPushButton::clicked, this, &TfGridApparence::bSupprimerClick);
 
     for (QCheckBox* c : {cbGras, cbItalique, cbSeparCol, cbSeparLig, cbIndicateur, cbRelief})
-        connect(c, &QCheckBox::clicked, this, [this] { modifie(true); });
+        connect(c, &QCheckBox::toggled, this, [this] { modifie(true); });
     for (TColorPickerButton* b : {cpbFond1, cpbFond2, cpbLignes, cpbEntetes, cpbTexte})
         connect(b, &TColorPickerButton::Change, this, [this] { modifie(true); });
     connect(cbPolice, &QFontComboBox::currentFontChanged, this,

@@ -32,6 +32,13 @@ QString cleBandeaux() {
 constexpr qint32 kFondBandeau = 0x808080;
 constexpr qint32 kTexteBandeau = 0xFFFFFF;
 
+// A check box of a boolean preference.
+struct CasePreference {
+    const char* nom;
+    const char* texte;
+    bool TPrefDossier::*preference;
+};
+
 TPrefDossier& prefs() {
     if (!dmDossier || !dmDossier->Prefs)
         throw std::logic_error("the display options need an open dossier");
@@ -45,6 +52,9 @@ TfOptionsAffichage::TfOptionsAffichage(QWidget* parent, GenreFenetre GenreActif)
     setObjectName(QStringLiteral("fOptionsAffichage"));
     setWindowTitle(QStringLiteral("Options d'affichage"));
 
+    const auto ajoute = [this](QWidget* page, const CasePreference& c) {
+        return caseAPreference(page, c.nom, QString::fromUtf8(c.texte), c.preference);
+    };
     pcOptions = new QTabWidget(this);
     pcOptions->setObjectName(QStringLiteral("pcOptions"));
 
@@ -70,11 +80,7 @@ TfOptionsAffichage::TfOptionsAffichage(QWidget* parent, GenreFenetre GenreActif)
     gestcpte->addLayout(multi);
     auto* colonnesGest = new QGroupBox(QStringLiteral("Colonnes affichées"), tsGestcpte);
     auto* grilleGest = new QGridLayout(colonnesGest);
-    const struct {
-        const char* nom;
-        const char* texte;
-        Preference preference;
-    } kColonnesGest[] = {
+    const CasePreference kColonnesGest[] = {
         {"cbGescptesCodeBqe", "Code banque", &TPrefDossier::GestCptesColCodeBqe},
         {"cbGescptesGuichetBqe", "Code guichet", &TPrefDossier::GestCptesColGuichetBqe},
         {"cbGescptesNumcpte", "Numéro de compte", &TPrefDossier::GestCptesColNumCpte},
@@ -87,9 +93,7 @@ TfOptionsAffichage::TfOptionsAffichage(QWidget* parent, GenreFenetre GenreActif)
     };
     int rang = 0;
     for (const auto& colonne : kColonnesGest) {
-        grilleGest->addWidget(
-            caseAPreference(colonnesGest, colonne.nom, QString::fromUtf8(colonne.texte), colonne.preference),
-            rang / 2, rang % 2);
+        grilleGest->addWidget(ajoute(colonnesGest, colonne), rang / 2, rang % 2);
         ++rang;
     }
     gestcpte->addWidget(colonnesGest);
@@ -105,11 +109,7 @@ TfOptionsAffichage::TfOptionsAffichage(QWidget* parent, GenreFenetre GenreActif)
 
     tsLivreCpte = page(QStringLiteral("Livre de comptes"), "tsLivreCpte");
     auto* livre = new QVBoxLayout(tsLivreCpte);
-    const struct {
-        const char* nom;
-        const char* texte;
-        Preference preference;
-    } kColonnesLivre[] = {
+    const CasePreference kColonnesLivre[] = {
         {"cbLCptesPaimnt", "Mode de paiement", &TPrefDossier::LCptesColPaimnt},
         {"cbLCptesTiers", "Tiers", &TPrefDossier::LCptesColTiers},
         {"cbLCptesRub", "Rubrique", &TPrefDossier::LCptesColRub},
@@ -118,17 +118,12 @@ TfOptionsAffichage::TfOptionsAffichage(QWidget* parent, GenreFenetre GenreActif)
         {"cbLCptesEuros", "Contrevaleur des montants", &TPrefDossier::LCptesColEuros},
     };
     for (const auto& colonne : kColonnesLivre)
-        livre->addWidget(
-            caseAPreference(tsLivreCpte, colonne.nom, QString::fromUtf8(colonne.texte), colonne.preference));
+        livre->addWidget(ajoute(tsLivreCpte, colonne));
     livre->addStretch();
 
     tsEcheancier = page(QStringLiteral("Echéancier"), "tsEcheancier");
     auto* echeancier = new QVBoxLayout(tsEcheancier);
-    const struct {
-        const char* nom;
-        const char* texte;
-        Preference preference;
-    } kColonnesEch[] = {
+    const CasePreference kColonnesEch[] = {
         {"cbEchPaimnt", "Mode de paiement", &TPrefDossier::EcheancColPaimnt},
         {"cbEchTiers", "Tiers", &TPrefDossier::EcheancColTiers},
         {"cbEchRub", "Rubrique", &TPrefDossier::EcheancColRub},
@@ -139,8 +134,7 @@ TfOptionsAffichage::TfOptionsAffichage(QWidget* parent, GenreFenetre GenreActif)
          &TPrefDossier::EcheancAffEchSai},
     };
     for (const auto& colonne : kColonnesEch)
-        echeancier->addWidget(
-            caseAPreference(tsEcheancier, colonne.nom, QString::fromUtf8(colonne.texte), colonne.preference));
+        echeancier->addWidget(ajoute(tsEcheancier, colonne));
     echeancier->addStretch();
 
     tsGeneral = page(QStringLiteral("Général"), "tsGeneral");

@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(fenetre.cpbFond2->SelectionColor(), QColor(0xFF, 0xFF, 0));
         QCOMPARE(fenetre.sdbgApercu->RowColor2(), QColor(0xFF, 0xFF, 0));
         QVERIFY(fenetre.bSupprimer->isEnabled());
-        fenetre.cbGras->click();
+        fenetre.cbGras->toggle(); // as the accessibility bus does: no click
         QVERIFY(fenetre.sdbgApercu->font().bold());
         QCOMPARE(fenetre.cbModele->currentIndex(), -1);
         QVERIFY(!fenetre.bSupprimer->isEnabled());
