@@ -349,7 +349,7 @@ public:
     }
 
     bool done() const { return done_; }
-    int finishedPages() const { return static_cast<int>(doc_.pages.size()) - (done_ ? 0 : 1); }
+    int finishedPages() const { return std::max(0, static_cast<int>(doc_.pages.size()) - (done_ ? 0 : 1)); }
     const Document& document() const { return doc_; }
 
 private:

@@ -43,8 +43,11 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
+
+#include <algorithm>
 
 namespace {
 
@@ -223,7 +226,20 @@ TfBudget::TfBudget(QMdiArea* Zone) : TfAncMDI(Zone) {
             &QScrollBar::setValue);
     connect(sdbgBudgetEnt->verticalScrollBar(), &QScrollBar::valueChanged, sdbgBudget->verticalScrollBar(),
             &QScrollBar::setValue);
+    // A reload of the rows (after each post) keeps the month being worked on.
+    connect(&sdbgBudget->Model(), &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { rechargement_ = true; });
+    connect(&sdbgBudget->Model(), &QAbstractItemModel::modelReset, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            rechargement_ = false;
+            const int ligne = sdbgBudget->Model().CurrentRow();
+            if (ligne >= 0 && sdbgBudget->currentIndex().column() != colonneMois_)
+                sdbgBudget->setCurrentIndex(sdbgBudget->Model().index(ligne, colonneMois_));
+        });
+    });
     connect(sdbgBudget->selectionModel(), &QItemSelectionModel::currentColumnChanged, this, [this] {
+        if (!rechargement_ && sdbgBudget->currentIndex().column() >= 0)
+            colonneMois_ = sdbgBudget->currentIndex().column();
         SignaleErreurs(this, [this] {
             FermeEditeur(true);
             if (ActualisationEnAttente)
@@ -304,8 +320,9 @@ TfBudget::TfBudget(QMdiArea* Zone) : TfAncMDI(Zone) {
     dispoGraphique->setContentsMargins(0, 0, 0, 0);
     dispoGraphique->addWidget(cBudget, 1);
     dispoGraphique->addLayout(choix);
+    // Each choice has its own series: the chart is filled again, then titled.
     connect(cbGraphique, &QComboBox::currentIndexChanged, this,
-            [this] { SignaleErreurs(this, [this] { cbGraphiqueChange(); }); });
+            [this] { SignaleErreurs(this, [this] { InitGraphique(); }); });
 
     nbBudgets = new QStackedWidget(this);
     nbBudgets->setObjectName(QStringLiteral("nbBudgets"));
@@ -669,6 +686,12 @@ void TfBudget::InitGraphique() {
     auto* axeY = new QValueAxis;
     axeY->setTitleText(devise);
     graphique_->addAxis(axeY, Qt::AlignLeft);
+    // The value axis spans every point shown, 0 included.
+    double bas = 0, haut = 0;
+    const auto etend = [&bas, &haut](double v) {
+        bas = std::min(bas, v);
+        haut = std::max(haut, v);
+    };
     if (choix >= 5) {
         const QString categ = choix == 5 ? kCategRecette : kCategDepense;
         auto* barres = new QBarSeries;
@@ -679,6 +702,7 @@ void TfBudget::InitGraphique() {
                 continue;
             auto* barre = new QBarSet(l.Lib.trimmed());
             *barre << l.ValTot;
+            etend(l.ValTot);
             barres->append(barre);
         }
         graphique_->addSeries(barres);
@@ -708,14 +732,17 @@ void TfBudget::InitGraphique() {
             serie->setName(QString::fromUtf8(courbes[s].nom));
             serie->setColor(courbes[s].couleur);
             const int i = lignes.IndiceType(courbes[s].type);
-            if (i >= 0)
-                for (int m = 0; m < 12; ++m)
-                    serie->append(m, lignes.Lignes[size_t(i)].Val[size_t(m)]);
+            for (int m = 0; i >= 0 && m < 12; ++m) {
+                serie->append(m, lignes.Lignes[size_t(i)].Val[size_t(m)]);
+                etend(lignes.Lignes[size_t(i)].Val[size_t(m)]);
+            }
             graphique_->addSeries(serie);
             serie->attachAxis(axeX);
             serie->attachAxis(axeY);
         }
     }
+    axeY->setRange(bas, haut > bas ? haut : bas + 1);
+    axeY->applyNiceNumbers();
     cbGraphiqueChange();
 }
 
@@ -728,8 +755,6 @@ void TfBudget::cbGraphiqueChange() {
                                                   tBudget.AnneeRef->AsString() + QLatin1Char(')')
                                             : QString()));
     graphique_->legend()->setVisible(choix >= 4);
-    if (nbBudgets->currentIndex() == 1 && sender() == cbGraphique)
-        InitGraphique();
 }
 
 void TfBudget::NouveauBudget() {

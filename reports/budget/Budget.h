@@ -112,6 +112,8 @@ private:
     int LargeurTotaux = 0;
     bool EditionPossible = false;
     QLineEdit* editeur_ = nullptr;
+    int colonneMois_ = 0; // the month grid's column, kept across reloads
+    bool rechargement_ = false;
     QChart* graphique_ = nullptr;
 };
 

@@ -4,9 +4,11 @@
 #include "EnregistreComptes.h"
 #include "EnregistreEcheancier.h"
 #include "EnregistreEtats.h"
+#include "EnregistreExport.h"
 #include "EnregistreLooks.h"
 #include "EnregistreMaint.h"
 #include "EnregistreOutils.h"
+#include "EnregistreReleves.h"
 #include "EnregistreSauvegarde.h"
 #include "Listes.h"
 #include "Saisie.h"
@@ -22,4 +24,6 @@ void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreLooks(registre);
     EnregistreSauvegarde(registre);
     EnregistreMaint(registre);
+    EnregistreReleves(registre);
+    EnregistreExport(registre);
 }

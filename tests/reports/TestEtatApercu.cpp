@@ -2,17 +2,22 @@
 
 #include "EtatApercu.h"
 #include "EtatEnregFavori.h"
+#include "EtatProp.h"
 #include "data/DataModule.h"
 #include "db/Table.h"
 #include "dossier/CreeDossier.h"
+#include "ini/IniFile.h"
 #include "services/Globals.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -173,6 +178,48 @@ private slots:
         const QStringList categories = CategoriesEtats();
         QVERIFY(categories.contains(QStringLiteral("Comptes")));
         QVERIFY(categories.contains(QStringLiteral("Mes comptes")));
+    }
+
+    // Saving a favourite into a new category asks its picture (0 when the chooser is cancelled);
+    // into a category that exists, it writes -1.
+    void iconeDuFavori_data() {
+        QTest::addColumn<QString>("categorie");
+        QTest::addColumn<int>("choix"); // -1: the chooser is cancelled
+        QTest::addColumn<int>("icone");
+        QTest::newRow("nouvelle, choisie") << QStringLiteral("Neuve") << 4 << 4;
+        QTest::newRow("nouvelle, annulée") << QStringLiteral("Neuve") << -1 << 0;
+        QTest::newRow("existante") << QStringLiteral("comptes") << -1 << -1;
+    }
+    void iconeDuFavori() {
+        QFETCH(QString, categorie);
+        QFETCH(int, choix);
+        QFETCH(int, icone);
+        auto* apercu = new TfEtatApercu(cadre_->zone, QStringLiteral("Balance des comptes.rpt"));
+        QTRY_COMPARE(apercu->NbPages(), 1);
+        bool chooserShown = false;
+        QTimer::singleShot(0, [&] {
+            auto* f = qobject_cast<TfEtatEnregFavori*>(QApplication::activeModalWidget());
+            QVERIFY(f);
+            f->eLib->setText(QStringLiteral("Fav"));
+            f->cbCategorie->setEditText(categorie);
+            QTimer::singleShot(0, [&] {
+                auto* c = qobject_cast<TfEtatIconeCateg*>(QApplication::activeModalWidget());
+                if (!c)
+                    return;
+                chooserShown = true;
+                if (choix < 0)
+                    return c->reject();
+                c->lvIcones->item(choix)->setSelected(true);
+                c->accept();
+            });
+            f->accept();
+        });
+        apercu->EnregistreFavori();
+        QCOMPARE(chooserShown, categorie == u"Neuve");
+        const QString fichier = QDir(dmDossier->CheminDossier).filePath(QStringLiteral("Fav.rpf"));
+        QCOMPARE(ini::IniFile(fichier).ReadInteger(QStringLiteral("Specifications"),
+                                                   QStringLiteral("IconeCategorie"), -9),
+                 icone);
     }
 
     void libellesDeFavori_data() {

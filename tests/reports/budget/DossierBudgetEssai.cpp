@@ -28,12 +28,6 @@ int main(int argc, char** argv) {
     QFile::remove(tables);
     if (!QFile::copy(QDir(genere.path()).filePath(QStringLiteral("Tables.db")), tables))
         return 1;
-    // The generator's splits name class 0 and keep their dossier-currency amounts unsigned: the
-    // program reads a split without a class as Null and a debit's dossier amount as negative.
-    db::Database& base = db::Session::instance().DatabaseFor(rep);
-    base.ExecSQL(QStringLiteral("update Ventil set Classe = null where Classe = 0"));
-    base.ExecSQL(QStringLiteral("update Ventil set Mtdvd = -abs(Mt) where Sens = 'D'"));
-    db::Session::instance().CloseDatabase(rep);
     w_EcritDossierDefaut(QFileInfo(rep).fileName());
     std::printf("%s\n", qPrintable(rep));
     return 0;

@@ -9,8 +9,13 @@
 #include "db/Database.h"
 
 #include <QApplication>
+#include <QBarSeries>
+#include <QChart>
+#include <QChartView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QTabBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -107,6 +112,47 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("7"));
         QCOMPARE(LigneType(kLigTotalDepenses).Val[0], 7.0);
         QCOMPARE(LigneType(kLigTotalDepenses).Modif, kModifCalcule);
+    }
+
+    // Deletion acts on the budget shown, whatever the text typed in the list.
+    void supprimerLeBudgetAffiche() {
+        Sql(QStringLiteral(
+            "insert into Budget (Code, Lib, Abrev, Devise, AnneeRef, DtDeb, DtFin, Nbmois, Arrondi, "
+            "Auto, Derlig) values (2, 'Vacances', 'VAC', 'EUR', 2023, '2023-01-01', '2023-12-31', 12, "
+            "0, 'N', 0)"));
+        w_CreeLignesBudget(2, false);
+        fenetre_->cbBudget->addItem(QStringLiteral("Vacances"), 2);
+        fenetre_->ChangeBudget(2);
+        fenetre_->cbBudget->setEditText(QStringLiteral("Courant"));
+        const AfficheurBoite avant = DefinitAfficheurBoite([](const DemandeBoite&) { return IDYES; });
+        fenetre_->SupprimeBudget();
+        DefinitAfficheurBoite(avant);
+        QVERIFY(!w_RechBudgetCode(2));
+        QVERIFY(w_RechBudgetCode(1));
+        QCOMPARE(TLignesBudget(2).Lignes.size(), size_t(0));
+        QCOMPARE(fenetre_->cbBudget->findData(2), -1);
+        QVERIFY(fenetre_->cbBudget->findData(1) >= 0);
+        QCOMPARE(fenetre_->BudgetCourant, 0);
+    }
+
+    // Each of the seven views of the chart page shows its series.
+    void vuesDuGraphique() {
+        Sql(QStringLiteral(
+            "update Budetail set Val03 = 100, ValTot = 100 where Budget = 1 and Rubrique = 3"));
+        Sql(QStringLiteral(
+            "update Budetail set Val01 = 900, ValTot = 900 where Budget = 1 and Rubrique = 4"));
+        w_RecalcBudget(1, kRecalcTotaux);
+        fenetre_->tsBudget->setCurrentIndex(1);
+        const int series[] = {1, 1, 1, 1, 4, 1, 1};
+        for (int vue = 0; vue < 7; ++vue) {
+            fenetre_->cbGraphique->setCurrentIndex(vue);
+            QCOMPARE(fenetre_->cBudget->chart()->series().size(), series[vue]);
+            QVERIFY(
+                fenetre_->cBudget->chart()->title().startsWith(fenetre_->cbGraphique->currentText().left(5)));
+        }
+        auto* barres = qobject_cast<QBarSeries*>(fenetre_->cBudget->chart()->series().value(0));
+        QVERIFY(barres);
+        QCOMPARE(barres->count(), 1); // Courses, the only expense line with a total
     }
 
     // The follow-up report of the budget against the operations, printed to a PDF.
