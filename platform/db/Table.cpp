@@ -698,9 +698,27 @@ bool Table::HasRow(int row) {
     return cursor_->ids.Has(row);
 }
 
+int Table::LastRow() {
+    CheckCurrent();
+    return cursor_->ids.Last();
+}
+
+int Table::AbsoluteRow(int row) {
+    CheckCurrent();
+    return cursor_->ids.Absolute(row);
+}
+
 void Table::LoadRow(int row) {
-    cursor_->streamAllowed = !(Filtered() && OnFilterRecord);
-    cursor_->LoadRow(row);
+    Cursor& c = *cursor_;
+    c.streamAllowed = !(Filtered() && OnFilterRecord);
+    if (RowIds::IsTail(row)) {
+        // Numbered from the end: read alone, by rowid.
+        c.EndStream();
+        c.lastRow = -1;
+        c.LoadRowid(c.ids.At(row));
+        return;
+    }
+    c.LoadRow(row);
 }
 
 void Table::ReleaseStatements() {
