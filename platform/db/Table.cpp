@@ -622,13 +622,14 @@ void Table::OpenCursor() {
     auto cursor = std::make_unique<Cursor>();
     cursor->database = &GetDatabase();
     cursor->d = &cursor->database->impl();
-    cursor->location = cursor->d->LocateAccessible(tableName_);
+    const Database::Impl::TableShape& shape = cursor->d->Shape(tableName_);
+    cursor->location = shape.location;
     cursor->epoch = cursor->d->epoch;
     cursor->counter = &cursor->d->Counter(cursor->location.key);
+    cursor->defs = shape.defs;
+    cursor->indexes = shape.indexes;
     cursor->d->Register(this, cursor->location.key, exclusive_);
     try {
-        cursor->defs = cursor->d->ReadFieldDefs(cursor->location);
-        cursor->indexes = cursor->d->ReadIndexDefs(cursor->location);
         for (const FieldDef& def : cursor->defs) {
             cursor->fields.push_back(&AddDataField(def.name, def.type, def.size, def.required));
         }
