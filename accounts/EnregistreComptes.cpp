@@ -26,23 +26,22 @@ void EnregistreComptes(TFenetresVoisines& registre) {
             };
             return fGestCpte;
         },
-        // The manager's commands come later.
-        {{"aGestCpteOuvrir", nullptr},
-         {"aGestcpteNouveau", nullptr},
-         {"aGestCpteProprietes", nullptr},
-         {"aGestCpteSupprimer", nullptr},
+        {{"aGestCpteOuvrir", &TfGestCpte::MenuEditionOuvrir},
+         {"aGestcpteNouveau", &TfGestCpte::MenuEditionNouveau},
+         {"aGestCpteProprietes", &TfGestCpte::MenuEditionProprietes},
+         {"aGestCpteSupprimer", &TfGestCpte::MenuEditionSupprimer},
          {"aGestCpteNouvOper", &TfGestCpte::MenuEditionNouvOper},
          {"aGestCpteVirement", &TfGestCpte::MenuEditionVirement},
-         {"aGestCptePointageAuto", nullptr},
-         {"aGestCpteVerrouiller", nullptr},
-         {"aGestCpteCpteDefaut", nullptr}});
+         {"aGestCptePointageAuto", &TfGestCpte::MenuEditionPointageAuto},
+         {"aGestCpteVerrouiller", &TfGestCpte::MenuEditionVerrouiller},
+         {"aGestCpteCpteDefaut", &TfGestCpte::MenuEditionCpteDefaut}});
     registre.EnregistreFenetre<TfLivreCpte>(
         GenreFenetre::LivreCpte, {},
         {{"aLivreCpteOper", &TfLivreCpte::MenuEditionOper},
          {"aLivreCpteVirement", &TfLivreCpte::MenuEditionVirement},
-         {"aLivreCpteChargerModele", nullptr},
+         {"aLivreCpteChargerModele", &TfLivreCpte::MenuEditionChargerModele},
          {"aLivreCpteProprietes", &TfLivreCpte::MenuEditionProprietes},
-         {"aLivreCpteVentiler", nullptr},
+         {"aLivreCpteVentiler", &TfLivreCpte::MenuEditionVentiler},
          {"aLivreCpteSupprimer", &TfLivreCpte::MenuEditionSupprimer},
          {"aLivreCpteCopier", &TfLivreCpte::MenuEditionCopier},
          {"aLivreCpteRapprocher", &TfLivreCpte::MenuEditionRapprocher},
@@ -54,6 +53,7 @@ void EnregistreComptes(TFenetresVoisines& registre) {
          {"aLivreCpteFiltrer", &TfLivreCpte::MenuEditionFiltrer},
          {"aLivreCpteProprietesCpte", &TfLivreCpte::MenuEditionProprietesCpte}});
     registre.OuvreLivreCpte = OuvreLivreCpte;
+    registre.ChargeClasseurs = [](TfAncMDI* gestionnaire) { GestCpte(gestionnaire)->ChargeClasseurs(); };
     registre.NbComptes = [](TfAncMDI* gestionnaire) { return GestCpte(gestionnaire)->tCpte.RecordCount(); };
     registre.CodeCpteCourant = [](TfAncMDI* gestionnaire) {
         TfGestCpte* comptes = GestCpte(gestionnaire);

@@ -3,11 +3,14 @@
 #include "EcriModel.h"
 #include "EcriOper.h"
 #include "EcriPlan.h"
+#include "LdgrRes.h"
+#include "ListeModel.h"
 #include "PropCpte.h"
 #include "RechEcri.h"
 #include "Refresh.h"
 #include "RegleFiche.h"
 #include "Sons.h"
+#include "Ventil.h"
 
 #include "base/NumberMask.h"
 #include "data/DmCompte.h"
@@ -45,6 +48,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+
+#include <memory>
 
 namespace {
 
@@ -243,6 +248,12 @@ TfLivreCpte::TfLivreCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
     sdbgEcri->AddColumn(QStringLiteral("Deb"), QStringLiteral("Débit"), 80, droite);
     sdbgEcri->AddColumn(QStringLiteral("Cred"), QStringLiteral("Crédit"), 80, droite);
     sdbgEcri->AddColumn(QStringLiteral("Euros"), QString(), 80, droite);
+    sdbgEcri->AddPictureColumn(QStringLiteral("ImageEtat"), QString(), 24,
+                               {{kImageRapprochee, QStringLiteral("Rapprochée")},
+                                {kImageAnnulee, QStringLiteral("Annulée")},
+                                {kImageDifferee, QStringLiteral("Différée")}});
+    if (const TdmLdgrRes* ressources = dmLdgrRes())
+        sdbgEcri->SetPictures(ressources->ilBoutons);
     sdbgEcri->AddColumn(QStringLiteral("Dtdeb"), QStringLiteral("Date valeur"), 80, centre);
     sdbgEcri->AddColumn(QStringLiteral("LigneNature"), QStringLiteral("  Nature/commentaires"), 411);
     sdbgEcri->SetDataSet(&tEcri);
@@ -344,14 +355,15 @@ void TfLivreCpte::construitFiltre(QWidget* parent) {
 
     auto modifie = [this] { bFiltreAppliquer->setEnabled(true); };
     for (QCheckBox* cb : {cbFiltreRappr, cbFiltreNonRappr, cbFiltreAnnulees, cbFiltreDifferees})
-        connect(cb, &QCheckBox::clicked, this, modifie);
-    // Debits and credits exclude each other.
-    connect(cbFiltreDebits, &QCheckBox::clicked, this, [this, modifie](bool coche) {
+        connect(cb, &QCheckBox::toggled, this, modifie);
+    // Debits and credits exclude each other. Toggled, not clicked: the accessibility toggle action
+    // changes the box without a click.
+    connect(cbFiltreDebits, &QCheckBox::toggled, this, [this, modifie](bool coche) {
         if (coche)
             cbFiltreCredits->setChecked(false);
         modifie();
     });
-    connect(cbFiltreCredits, &QCheckBox::clicked, this, [this, modifie](bool coche) {
+    connect(cbFiltreCredits, &QCheckBox::toggled, this, [this, modifie](bool coche) {
         if (coche)
             cbFiltreDebits->setChecked(false);
         modifie();
@@ -767,7 +779,7 @@ void TfLivreCpte::AppliqueOptionsAff() {
                                              {3, !p.LCptesColTiers},
                                              {4, !p.LCptesColRub && bancaire},
                                              {0, !p.LCptesColNr},
-                                             {8, !p.LCptesColDtVal && bancaire},
+                                             {9, !p.LCptesColDtVal && bancaire},
                                              {7, !p.LCptesColEuros}};
     for (const auto& [colonne, cachee] : colonnes)
         sdbgEcri->setColumnHidden(colonne, cachee);
@@ -934,6 +946,43 @@ void TfLivreCpte::MenuEditionSoldesProgr() {
     w_JoueSon(kSonPanneau);
     if (!pSoldesProgr->isHidden() && tEcri.Active() && !tEcri.IsEmpty())
         CalculeSoldesProgr(tEcri.Nr->AsInteger(), tEcri.Dt->AsDate());
+    MajActions();
+}
+
+void TfLivreCpte::MenuEditionVentiler() {
+    if (tEcri.IsEmpty())
+        return;
+    if (tEcri.Type->AsString() != kTypeNormal) {
+        MsgAvertissement(this,
+                         QStringLiteral("Cette opération bancaire est un virement. Elle ne peut pas être "
+                                        "ventilée."));
+        return;
+    }
+    std::unique_ptr<TEcriOper> ecri;
+    std::unique_ptr<TfVentil> dialogue;
+    {
+        SablierActif sablier;
+        ecri = std::make_unique<TEcriOper>(tEcri.Code->AsInteger());
+        dialogue = std::make_unique<TfVentil>(FenetrePrincipale());
+        dialogue->Ecri = ecri.get();
+        dialogue->LectureSeule = Verrouille || (!tEcri.Dtpoint->IsNull() && dmDossier->Prefs->SaiVerrRappr);
+    }
+    if (dialogue->exec() != QDialog::Accepted)
+        return;
+    ecri->Enregistre();
+    ActualiseFenetre();
+    rafraichitAutres();
+}
+
+void TfLivreCpte::MenuEditionChargerModele() {
+    TfChoixModel choix(FenetrePrincipale());
+    if (choix.exec() != QDialog::Accepted || choix.CodeChoisi <= 0)
+        return;
+    TfEcriOper dialogue(FenetrePrincipale());
+    dialogue.CodeEcri = choix.CodeChoisi;
+    dialogue.DepuisModele = true;
+    saisit(dialogue);
+    repositionne();
     MajActions();
 }
 

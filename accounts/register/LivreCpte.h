@@ -134,6 +134,8 @@ public slots:
     void MenuEditionSoldesProgr();
     void MenuEditionFiltrer();
     void MenuEditionRechercher();
+    void MenuEditionVentiler();
+    void MenuEditionChargerModele();
     void MenuEditionProprietesCpte();
 
 protected:

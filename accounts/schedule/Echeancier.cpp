@@ -5,6 +5,7 @@
 #include "LdgrRes.h"
 #include "LigneInfo.h"
 #include "ListeModel.h"
+#include "RechEch.h"
 #include "SaisieEch.h"
 #include "SignaleErreurs.h"
 #include "Sons.h"
@@ -682,6 +683,12 @@ void TfEcheancier::MenuEditionReplanifier() {
 void TfEcheancier::MenuEditionSaisir() {
     SaisirEcheances();
     MajActions();
+}
+
+void TfEcheancier::MenuEditionRechercher() {
+    TfRechEch dialogue(FenetrePrincipale());
+    dialogue.DataSet = &tEcheanc;
+    dialogue.exec();
 }
 
 void TfEcheancier::MenuEditionSupprimerEchSaisies() {

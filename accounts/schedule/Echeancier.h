@@ -80,6 +80,7 @@ public slots:
     void MenuEditionAEcheance();
     void MenuEditionReplanifier();
     void MenuEditionSaisir();
+    void MenuEditionRechercher();
 
 protected:
     void FormShow() override;

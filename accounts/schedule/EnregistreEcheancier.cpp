@@ -19,8 +19,7 @@ void EnregistreEcheancier(TFenetresVoisines& registre) {
          {"aEcheancierAEcheance", &TfEcheancier::MenuEditionAEcheance},
          {"aEcheancierReplanifier", &TfEcheancier::MenuEditionReplanifier},
          {"aEcheancierSaisir", &TfEcheancier::MenuEditionSaisir},
-         // The find dialog comes with the register's find dialogs.
-         {"aEcheancierRechercher", nullptr}});
+         {"aEcheancierRechercher", &TfEcheancier::MenuEditionRechercher}});
     registre.SaisirEcheances = SaisirEcheances;
     EnregistreAvisEch(registre);
 }

@@ -1,6 +1,6 @@
 #include "LibImpor.h"
 
-#include "FenetreAttente.h"
+#include "GardeAttente.h"
 
 #include "data/Compteurs.h"
 #include "data/DmImport.h"
@@ -384,6 +384,8 @@ int w_ChargeImpoperQIF(const QString& NomFichier, const QString& Typimport, int 
 
 int w_ChargeImpoperOFX(const QString& Typimport, int Cpte, const ofx::TOFXAccount& Compte) {
     CreeDmImport();
+    FenetreAttente attente(QStringLiteral("Importation du fichier en cours..."),
+                           Compte.GetTransactionCount());
     int nbLignes = 0;
     try {
         db::Transaction transaction(dmImport->tImpoper.GetDatabase());
@@ -391,7 +393,7 @@ int w_ChargeImpoperOFX(const QString& Typimport, int Cpte, const ofx::TOFXAccoun
         for (int i = 0; i < Compte.GetTransactionCount(); ++i) {
             const ofx::TOFXTransaction& t = Compte.GetTransactionByIndex(i);
             EcritLigneImpoper(Typimport, Cpte, {t.Dt, t.Mt, QString(), t.Tiers, t.Libelle, t.Devise});
-            ++nbLignes;
+            PositionWaitDlg(++nbLignes);
         }
         BasculeChargement();
         transaction.Commit();

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The staging table of bank statement lines (Impoper): its numbering, its loaders and their row life
@@ -72,3 +73,15 @@ int w_ValideRapprImpoper(int Cpte);
 // Turns every loaded direct-import row of the account into a new operation, each row one
 // transaction; returns the number of operations created.
 int w_ValideImportDirect(int Cpte);
+
+// The staged direct-import rows of the account that look already entered: an operation of the
+// account on the same date, in the same direction, with the same amount (within half a unit of the
+// account currency's last decimal; rows in another currency are never counted).
+int w_NbDoublonsImpoper(int Cpte);
+void w_SupprDoublonsImpoper(int Cpte);
+
+// The direct import into the account, all or nothing in one transaction: Charge stages the file (a
+// negative result ends the import with nothing changed and is returned); when rows look already
+// entered, the user chooses whether they are imported again (else they are left out); the staged rows
+// become operations. Returns the number of operations created.
+int w_ImporteDirect(int Cpte, const std::function<int()>& Charge);

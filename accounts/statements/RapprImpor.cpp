@@ -1,6 +1,6 @@
 #include "LibImpor.h"
 
-#include "FenetreAttente.h"
+#include "GardeAttente.h"
 
 #include "data/DataModule.h"
 #include "data/DmCompte.h"
@@ -17,6 +17,7 @@
 #include "services/WaitDlg.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -86,7 +87,67 @@ bool TrouveLigne(int code) {
     return r.FindKey({code});
 }
 
+// The direct-import rows of the account that an operation of the account seems to hold already.
+QString RequeteDoublons(const QString& debut) {
+    return debut +
+           QStringLiteral(" from Impoper where Typimport = 'S' and Flag = 'D' and Cpte = :cpte and Devise = "
+                          ":devise and exists (select 1 from Ecri e where e.Genre = 'O' and e.Cpte = "
+                          "Impoper.Cpte and e.Dt = Impoper.Dt and e.Sens = Impoper.Sens and abs(e.Mt - "
+                          "Impoper.Mt) < :demiunite)");
+}
+
+int ExecDoublons(const QString& debut, int cpte, bool compte) {
+    const QString devise = DeviseCompte(cpte);
+    db::Query q;
+    q.SetDatabaseName(dbnLedgora);
+    q.SetSQL({RequeteDoublons(debut)});
+    q.ParamByName(QStringLiteral("cpte")).SetAsInteger(cpte);
+    q.ParamByName(QStringLiteral("devise")).SetAsString(devise);
+    q.ParamByName(QStringLiteral("demiunite")).SetAsFloat(0.5 * std::pow(10.0, -w_NbDecDvse(devise)));
+    if (!compte) {
+        q.ExecSQL();
+        return q.RowsAffected();
+    }
+    q.Open();
+    return q.Fields(0).AsInteger();
+}
+
 } // namespace
+
+int w_NbDoublonsImpoper(int Cpte) {
+    return ExecDoublons(QStringLiteral("select count(*)"), Cpte, true);
+}
+
+void w_SupprDoublonsImpoper(int Cpte) {
+    CreeDmImport();
+    ExecDoublons(QStringLiteral("delete"), Cpte, false);
+    dmImport->tImpoper.Refresh();
+}
+
+int w_ImporteDirect(int Cpte, const std::function<int()>& Charge) {
+    CreeDmImport();
+    try {
+        db::Transaction transaction(dmImport->tImpoper.GetDatabase());
+        const int charge = Charge();
+        if (charge < 0)
+            return charge;
+        const int doublons = w_NbDoublonsImpoper(Cpte);
+        if (doublons > 0 &&
+            MsgQuestionFmt(nullptr,
+                           QStringLiteral("%d opération(s) du fichier semblent déjà enregistrées dans le "
+                                          "compte (même date, même sens et même montant).\r\nVoulez-vous "
+                                          "les importer à nouveau ?"),
+                           {doublons}) != IDYES)
+            w_SupprDoublonsImpoper(Cpte);
+        const int nb = w_ValideImportDirect(Cpte);
+        transaction.Commit();
+        return nb;
+    } catch (...) {
+        dmImport->tImpoper.ResyncAfterRollback();
+        dmImport->tImpoperRappr.ResyncAfterRollback();
+        throw;
+    }
+}
 
 void w_RechCorrespImpoper(int Code) {
     CreeDmImport();

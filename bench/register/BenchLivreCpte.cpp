@@ -1,14 +1,15 @@
-// The account register on generated dossiers of 10 000 and 100 000 operations, on the account that
-// holds the most: opening it until its last rows are painted, and the progressive balances of its
-// first row, each beside the bare SQLite query that returns the same rows. With --apercu FILE the
+// The account register on generated dossiers of 10 000, 100 000 (and 1 000 000) operations, on the
+// account that holds the most: opening it until its last rows are painted, the progressive balances
+// of its first row, scrolling to the end, a filter change, F6 on a row, and the account manager's
+// refresh, each beside the bare SQLite work that gives the same rows. With --apercu FILE the
 // register is shown on the smaller dossier for a few seconds instead (for a screenshot).
 
 #include "DossierGenerator.h"
+#include "GestCpte.h"
 #include "LdgrRes.h"
 #include "LivreCpte.h"
 #include "support/BenchReport.h"
 
-#include "LdgrRes.h"
 #include "data/TablePasswords.h"
 #include "db/Database.h"
 #include "db/Session.h"
@@ -19,6 +20,7 @@
 #include "services/MsgDlg.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -127,12 +129,117 @@ void SoldesProgressifsPremiereLigne(benchmark::State& state) {
         });
 }
 
-BENCHMARK(OuvertureLivre)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SoldesProgressifsPremiereLigne)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+constexpr const char* kLignesLivre =
+    "SELECT rowid FROM Ecri WHERE Cpte = ? AND Genre = 'O' ORDER BY Cpte, Dt, Nr, Genre";
+
+// The register of the account open and painted, outside the timed work.
+TfLivreCpte& LivreOuvert(Registre& r) {
+    OuvreLivreCpte(r.compte);
+    QApplication::processEvents();
+    fLivreCpte->sdbgEcri->viewport()->repaint();
+    return *fLivreCpte;
+}
+
+double Peint(TfLivreCpte& livre, std::chrono::steady_clock::time_point debut) {
+    QApplication::processEvents();
+    livre.sdbgEcri->viewport()->repaint();
+    return Seconds(debut);
+}
+
+void DefilementFin(benchmark::State& state) {
+    Registre r(static_cast<int>(state.range(0)));
+    TfLivreCpte& livre = LivreOuvert(r);
+    bench::Compare(
+        state, "register: scroll to the end", kRatioVise,
+        [&] {
+            livre.sdbgEcri->scrollToTop();
+            Peint(livre, Clock::now());
+            const auto debut = Clock::now();
+            livre.sdbgEcri->scrollToBottom();
+            return Peint(livre, debut);
+        },
+        [&] { return Bare(r.Handle(), r.compte, kLignesLivre); });
+}
+
+void ChangementFiltre(benchmark::State& state) {
+    Registre r(static_cast<int>(state.range(0)));
+    TfLivreCpte& livre = LivreOuvert(r);
+    livre.MenuEditionFiltrer();
+    bool debits = false;
+    bench::Compare(
+        state, "register: filter change", kRatioVise,
+        [&] {
+            debits = !debits;
+            livre.cbFiltreDebits->setChecked(debits);
+            const auto debut = Clock::now();
+            livre.AppliqueFiltre();
+            return Peint(livre, debut);
+        },
+        [&] {
+            return Bare(r.Handle(), r.compte,
+                        "SELECT rowid FROM Ecri WHERE Cpte = ? AND Genre = 'O' AND Sens = 'D'"
+                        " ORDER BY Cpte, Dt, Nr, Genre");
+        });
+}
+
+void RapprochementF6(benchmark::State& state) {
+    Registre r(static_cast<int>(state.range(0)));
+    TfLivreCpte& livre = LivreOuvert(r);
+    livre.MenuEditionFiltrer(); // the current row stays: each run toggles the same operation
+    bench::Compare(
+        state, "register: F6 on a row", kRatioVise,
+        [&] {
+            livre.tEcri.Last();
+            const auto debut = Clock::now();
+            livre.MenuEditionRapprocher();
+            return Peint(livre, debut);
+        },
+        [&] {
+            const auto debut = Clock::now();
+            sqlite3_exec(
+                r.Handle(),
+                "BEGIN; UPDATE Ecri SET Dtpoint = Dtpoint WHERE rowid = (SELECT max(rowid) FROM Ecri);"
+                " UPDATE Compte SET Soldebqe = Soldebqe WHERE Code = 1; COMMIT;",
+                nullptr, nullptr, nullptr);
+            return Seconds(debut);
+        });
+}
+
+void RafraichissementGestionnaire(benchmark::State& state) {
+    Registre r(static_cast<int>(state.range(0)));
+    auto* gestionnaire = new TfGestCpte(r.zone);
+    QApplication::processEvents();
+    bench::Compare(
+        state, "manager: refresh", kRatioVise,
+        [&] {
+            const auto debut = Clock::now();
+            gestionnaire->ActualiseFenetre();
+            QApplication::processEvents();
+            gestionnaire->sdbgCpte->viewport()->repaint();
+            return Seconds(debut);
+        },
+        [&] {
+            return Bare(
+                r.Handle(), r.compte,
+                "SELECT Code, Soldereel, Soldebqe, Soldediff, ? FROM Compte WHERE Type = 'B' ORDER BY Lib");
+        });
+    delete gestionnaire->SousFenetre();
+}
+
+// 1 000 000 operations when LEDGORA_BENCH_MILLION is set (the dossier takes minutes to generate).
+void Tailles(benchmark::internal::Benchmark* b) {
+    b->Arg(10000)->Arg(100000);
+    if (qEnvironmentVariableIsSet("LEDGORA_BENCH_MILLION"))
+        b->Arg(1000000);
+    b->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(OuvertureLivre)->Apply(Tailles);
+BENCHMARK(SoldesProgressifsPremiereLigne)->Apply(Tailles);
+BENCHMARK(DefilementFin)->Apply(Tailles);
+BENCHMARK(ChangementFiltre)->Apply(Tailles);
+BENCHMARK(RapprochementF6)->Apply(Tailles);
+BENCHMARK(RafraichissementGestionnaire)->Apply(Tailles);
 
 } // namespace
 

@@ -27,6 +27,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -90,6 +92,20 @@ void Exec(sqlite3* h, const QString& sql) {
     }
 }
 
+// A plain connection to the dossier's tables, with the collations that their indexes name (compared
+// as bytes: the bare work sorts nothing).
+sqlite3* OuvreBrut(const QString& fichier) {
+    sqlite3* h = nullptr;
+    sqlite3_open(fichier.toUtf8().constData(), &h);
+    const auto octets = [](void*, int n1, const void* a, int n2, const void* b) {
+        const int c = std::memcmp(a, b, static_cast<std::size_t>(std::min(n1, n2)));
+        return c != 0 ? c : n1 - n2;
+    };
+    for (const char* nom : {"FRENCH", "FRENCH_NOCASE"})
+        sqlite3_create_collation(h, nom, SQLITE_UTF8, nullptr, octets);
+    return h;
+}
+
 // Ours: the four steps on the open dossier, as the opening runs them.
 double Migre(const QString& rep) {
     db::Session& session = db::Session::instance();
@@ -137,8 +153,7 @@ QString SqlCreation(const QString& table) {
 
 // Bare: the same changes by hand, in one transaction.
 double MigreBrut(const QString& rep) {
-    sqlite3* h = nullptr;
-    sqlite3_open(QDir(rep).filePath(QStringLiteral("Tables.db")).toUtf8().constData(), &h);
+    sqlite3* h = OuvreBrut(QDir(rep).filePath(QStringLiteral("Tables.db")));
     Exec(h, QStringLiteral("ATTACH '%1' AS d").arg(QDir(rep).filePath(QStringLiteral("Dossier.db"))));
     Exec(
         h,
@@ -222,8 +237,7 @@ void BM_MigreDossier400(benchmark::State& state) {
 // Bare: every table read with pxlib and written with prepared inserts, in one transaction.
 double ConvertitBrut(const QString& source, const QString& cible) {
     PX_boot();
-    sqlite3* h = nullptr;
-    sqlite3_open(QDir(cible).filePath(QStringLiteral("Tables.db")).toUtf8().constData(), &h);
+    sqlite3* h = OuvreBrut(QDir(cible).filePath(QStringLiteral("Tables.db")));
     const auto debut = Clock::now();
     Exec(h, QStringLiteral("BEGIN"));
     for (const QString& fichier : QDir(source).entryList({QStringLiteral("*.DB")}, QDir::Files)) {

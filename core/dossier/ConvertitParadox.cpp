@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Session.h"
+#include "dossier/Compression.h"
 #include "dossier/OuvreDossier.h"
 #include "paradox/TableParadox.h"
 #include "services/Globals.h"
@@ -18,6 +19,8 @@
 #include <QScopeGuard>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -208,8 +211,11 @@ void ConvertitTables(const QString& source, const QString& cible) {
         QList<db::FieldDef> champs;
         for (const paradox::ChampParadox& champ : table.Champs())
             champs << ChampSqlite(champ);
-        base.CreateTable(nom, champs, IndexTable(nom, champs, table.NbChampsCle()));
+        // The indexes are built once the rows are in.
+        base.CreateTable(nom, champs, {});
         CopieLignes(base, nom, champs, table);
+        for (const db::IndexDef& index : IndexTable(nom, champs, table.NbChampsCle()))
+            base.AddIndex(nom, index);
         PositionWaitDlg(++position);
     }
     transaction.Commit();
@@ -245,13 +251,40 @@ bool w_DossierParadox(const QString& Rep) {
     if (fiche.isEmpty() || !fichier.open(QIODevice::ReadOnly))
         return false;
     const QByteArray debut = fichier.read(16);
-    return !debut.isEmpty() && debut != QByteArray("SQLite format 3\0", 16);
+    if (debut.isEmpty() || debut == QByteArray("SQLite format 3\0", 16))
+        return false;
+    // A damaged record is no Paradox table either: the opening reports it.
+    try {
+        paradox::TableParadox table(fiche);
+        return true;
+    } catch (const paradox::EParadox&) {
+        return false;
+    }
+}
+
+QString w_MotPasseDossierParadox(const QString& Rep) {
+    paradox::TableParadox fiche(
+        FichierSansCasse(QDir(SansAntislashFinal(Rep)), QStringLiteral("Dossier.db")));
+    const QList<paradox::ChampParadox>& champs = fiche.Champs();
+    const auto champ = std::find_if(champs.begin(), champs.end(), [](const paradox::ChampParadox& c) {
+        return c.nom.compare(QLatin1String("Motpasse"), Qt::CaseInsensitive) == 0;
+    });
+    if (fiche.NbLignes() == 0 || champ == champs.end())
+        return QString();
+    return fiche.Ligne(0).at(static_cast<int>(champ - champs.begin())).toString();
 }
 
 void w_ConvertitDossierParadox(const QString& Rep) {
     const SablierActif sablier;
     const QString rep = SansAntislashFinal(Rep);
     const QString cible = rep + kSuffixeConversion;
+    // The tables of a compressed dossier are in its archive, in the Windows version's own form.
+    if (!FichierSansCasse(QDir(rep), NomArchiveDossier).isEmpty())
+        throw base::Exception(
+            QStringLiteral("Le dossier %1 de la version Windows est compressé : ouvrez-le une fois "
+                           "avec la version Windows, sans compression à la fermeture, puis ouvrez-le "
+                           "ici. Le dossier n'a pas été modifié.")
+                .arg(QDir::toNativeSeparators(rep)));
     // What a conversion killed before its end left.
     QDir(cible).removeRecursively();
     if (!QDir().mkpath(cible))

@@ -148,12 +148,21 @@ void w_SaisieAutoEcheances() {
     // The occurrences due when the run starts: those it creates wait for the next run.
     const QList<int> codes = LitCodes(dmEcheanc->qEchSaiAuto);
     TEcriPlan plan;
-    for (int code : codes) {
-        // One occurrence, from its loading to its next occurrence, is one unit of work.
-        db::Transaction transaction(dmEcheanc->tEcheanc.GetDatabase());
-        SaisitAutoEcheance(plan, code);
-        transaction.Commit();
+    db::Database& base = dmEcheanc->tEcheanc.GetDatabase();
+    // One durable commit for the run; each occurrence, from its loading to its next occurrence, is
+    // a unit of work inside it, and a failure keeps the occurrences entered before it.
+    db::Transaction lot(base);
+    try {
+        for (int code : codes) {
+            db::Transaction occurrence(base);
+            SaisitAutoEcheance(plan, code);
+            occurrence.Commit();
+        }
+    } catch (...) {
+        lot.Commit();
+        throw;
     }
+    lot.Commit();
 }
 
 bool w_RechEcheancLib(const QString& Lib) {

@@ -30,8 +30,9 @@ void w_ActiveEcheances();
 bool w_EcheancesEchues(bool AutomatiquesSeules);
 
 // Enters, by due date, every occurrence that was due and marked for automatic entry when the call
-// began; each entry is its own unit of work (operation, occurrence entered, next occurrence). A
-// failure stops the run and reaches the caller; the entries made before it stay.
+// began; each entry is its own unit of work (operation, occurrence entered, next occurrence), the
+// run one durable commit. A failure stops the run and reaches the caller; the entries made before
+// it stay.
 void w_SaisieAutoEcheances();
 
 // Searches dmEcheanc->tEcheanc by label, or by abbreviation upper-cased; a successful search leaves

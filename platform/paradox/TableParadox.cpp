@@ -15,6 +15,7 @@ void px_decrypt_mb_block(unsigned char* src, unsigned char* dest, unsigned long 
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -58,7 +59,10 @@ public:
     Decodeur& operator=(const Decodeur&) = delete;
 
     QString Texte(QByteArray octets) const {
-        if (octets.isEmpty() || cd_ == reinterpret_cast<iconv_t>(-1))
+        // Plain ASCII reads the same in every code page.
+        if (cd_ == reinterpret_cast<iconv_t>(-1) || std::all_of(octets.cbegin(), octets.cend(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            }))
             return QString::fromLatin1(octets);
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         QByteArray sortie(octets.size() * 4 + 4, '\0');

@@ -27,11 +27,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <filesystem>
@@ -264,6 +266,7 @@ TfGestEtat::TfGestEtat(QWidget* Proprietaire) : TfAncModale(Proprietaire) {
     frxpApercuRapide->setObjectName(QStringLiteral("frxpApercuRapide"));
     frxpApercuRapide->setToolTip(QStringLiteral("Aperçu de l'état"));
     frxpApercuRapide->setAccessibleName(QStringLiteral("Aperçu de l'état"));
+    frxpApercuRapide->viewport()->installEventFilter(this);
     pApercuNonDisponible = new QLabel(QStringLiteral("Aperçu non disponible"));
     pApercuNonDisponible->setObjectName(QStringLiteral("pApercuNonDisponible"));
     pApercuNonDisponible->setAlignment(Qt::AlignCenter);
@@ -529,6 +532,16 @@ void TfGestEtat::montreApercu(const QImage& image) {
     frxpApercuRapide->setDocument(document);
     appliqueZoom();
     pileApercu->setCurrentWidget(frxpApercuRapide);
+}
+
+bool TfGestEtat::eventFilter(QObject* objet, QEvent* evenement) {
+    if (objet == frxpApercuRapide->viewport() && evenement->type() == QEvent::Wheel) {
+        const int sens = static_cast<QWheelEvent*>(evenement)->angleDelta().y() > 0 ? 1 : -1;
+        QScrollBar* barre = frxpApercuRapide->verticalScrollBar();
+        barre->setValue(barre->value() - 10 * sens);
+        return true;
+    }
+    return TfAncModale::eventFilter(objet, evenement);
 }
 
 void TfGestEtat::cacheApercu() {

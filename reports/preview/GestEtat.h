@@ -97,6 +97,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* evenement) override;
+    // The wheel over the quick preview scrolls it by 10 pixels a step.
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
     void selectionCategorie();

@@ -4,8 +4,10 @@
 #include "EnregistreComptes.h"
 #include "EnregistreEcheancier.h"
 #include "EnregistreEtats.h"
+#include "EnregistreExport.h"
 #include "EnregistreMaint.h"
 #include "EnregistreOutils.h"
+#include "EnregistreReleves.h"
 #include "EnregistreSauvegarde.h"
 #include "Listes.h"
 #include "Saisie.h"
@@ -20,4 +22,6 @@ void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreOutils(registre);
     EnregistreSauvegarde(registre);
     EnregistreMaint(registre);
+    EnregistreReleves(registre);
+    EnregistreExport(registre);
 }

@@ -15,6 +15,7 @@
 #include "data/TablePasswords.h"
 #include "db/Errors.h"
 #include "db/Session.h"
+#include "dossier/ConvertitParadox.h"
 #include "dossier/DmDossier.h"
 #include "dossier/MotPasse.h"
 #include "dossier/OuvreDossier.h"
@@ -51,6 +52,8 @@ QString CleBarres() {
 // dossier, so that nothing of the folder changes before the password is given (no uncompression, no
 // upgrade, no in-use flag). What this reading opens is released again.
 QString LitMotPasseStocke(const QString& rep) {
+    if (w_DossierParadox(rep)) // the Windows version's dossier, converted once the password is given
+        return w_MotPasseDossierParadox(rep);
     db::Session& session = db::Session::instance();
     const bool baseOuverte = session.FindDatabase(rep) != nullptr;
     const bool ajoute = !session.HasPassword(MotPasseTables1());

@@ -14,8 +14,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
 
 #include <functional>
 #include <memory>
@@ -144,6 +147,18 @@ private slots:
         QVERIFY(QFileInfo(image).isFile());
         QCOMPARE(fenetre_->frxpApercuRapide->pageCount(), 1);
         QCOMPARE(QImage(image).size(), QSize(794, 1123)); // the first A4 page at 96 dpi
+        // The wheel scrolls the page by 10 pixels a step, down then up.
+        fenetre_->tbxZoomLargeurPage->click();
+        QScrollBar* barre = fenetre_->frxpApercuRapide->verticalScrollBar();
+        QTRY_VERIFY(barre->maximum() > 20);
+        const int depart = barre->value();
+        for (const auto& [cran, attendu] : {std::pair{-120, depart + 10}, std::pair{120, depart}}) {
+            QWidget* vue = fenetre_->frxpApercuRapide->viewport();
+            QWheelEvent molette(QPointF(10, 10), vue->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, cran),
+                                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(vue, &molette);
+            QCOMPARE(barre->value(), attendu);
+        }
         Choisit(fenetre_->lvDetails, QStringLiteral("Sans"));
         QCOMPARE(fenetre_->pileApercu->currentWidget(),
                  static_cast<QWidget*>(fenetre_->pApercuNonDisponible));

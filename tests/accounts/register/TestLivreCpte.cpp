@@ -2,6 +2,7 @@
 #include "ColonneGrille.h"
 
 #include "LivreCpte.h"
+#include "Ventil.h"
 #include "data/DataModule.h"
 #include "db/Database.h"
 #include "db/Session.h"
@@ -21,7 +22,7 @@ Q_DECLARE_METATYPE(TFiltreLivre)
 
 namespace {
 
-enum Colonne { cNr, cDt, cPaimnt, cTiers, cRub, cDeb, cCred, cEuros, cDtdeb, cNature };
+enum Colonne { cNr, cDt, cPaimnt, cTiers, cRub, cDeb, cCred, cEuros, cEtat, cDtdeb, cNature };
 
 void Sql(const QString& requete) {
     db::Session::instance().DatabaseFor(dmDossier->CheminDossier).ExecSQL(requete);
@@ -114,6 +115,7 @@ private slots:
         QCOMPARE(Col(livre, cEuros).at(1), QStringLiteral("400,00"));
         QCOMPARE(Col(livre, cRub), (QStringList{"Courses", "(Ventilation)", "", "(Ventilation)", "", ""}));
         QCOMPARE(Col(livre, cNature).at(0), QStringLiteral("Marché..."));
+        QCOMPARE(Col(livre, cEtat), (QStringList{"", "Rapprochée", "Annulée", "", "Différée", ""}));
         QCOMPARE(livre.tEcri.Nr->AsInteger(), 7); // the most recent operation is current
         QCOMPARE(livre.lNbOper->text(), QStringLiteral("6 opérations bancaires"));
         QCOMPARE(cadre_->env.boites.size(), 0);
@@ -262,6 +264,31 @@ private slots:
         livre.MenuEditionAnnuler();
         QVERIFY(livre.tEcri.Locate(QStringLiteral("Nr"), {7}));
         QCOMPARE(livre.tEcri.Etat->AsString(), QStringLiteral("E"));
+    }
+
+    // A transfer is not split; a reconciled operation opens the split editor read-only when the
+    // preferences protect reconciled operations.
+    void ventiler() {
+        AjouteCompte(QStringLiteral("EUR"));
+        Sql(QStringLiteral("update Ecri set Type = 'V' where Nr = 4"));
+        OuvreLivreCpte(1);
+        TfLivreCpte& livre = *fLivreCpte;
+        QVERIFY(livre.tEcri.Locate(QStringLiteral("Nr"), {4}));
+        livre.MenuEditionVentiler();
+        QCOMPARE(cadre_->env.Textes(),
+                 QStringList{"Cette opération bancaire est un virement. Elle ne peut pas être ventilée."});
+
+        dmDossier->Prefs->SaiVerrRappr = true;
+        QList<bool> lecturesSeules;
+        for (int nr : {2, 1}) {
+            surProchaineModale<TfVentil>([&lecturesSeules](TfVentil* ventil) {
+                lecturesSeules << ventil->LectureSeule;
+                ventil->reject();
+            });
+            QVERIFY(livre.tEcri.Locate(QStringLiteral("Nr"), {nr}));
+            livre.MenuEditionVentiler();
+        }
+        QCOMPARE(lecturesSeules, (QList<bool>{true, false}));
     }
 
 private:

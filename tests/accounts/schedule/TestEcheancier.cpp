@@ -7,6 +7,7 @@
 #include "Echeancier.h"
 #include "EnregistreEcheancier.h"
 #include "MainWindow.h"
+#include "RechEch.h"
 #include "SaisieEch.h"
 #include "Voisins.h"
 #include "data/DataModule.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -305,6 +307,21 @@ private slots:
         QCOMPARE(ech->pDate->toolTip(), QStringLiteral("Samedi 11 Mai 2024"));
         ech->bbMoisSuiv->click();
         QCOMPARE(ech->pDate->text(), QStringLiteral("Juin 2024"));
+    }
+
+    // The find dialog searches the schedule's rows, their labels included, and moves the row.
+    void rechercher() {
+        Planifie(Plan().Lib("Premier").Dt(QDate(2024, 5, 10)));
+        const int second = Planifie(Plan().Lib("Second").Dt(QDate(2024, 5, 20)));
+        TfEcheancier* ech = Ouvre();
+        surProchaineModale<TfRechEch>([](TfRechEch* d) {
+            d->cbRechLib->setChecked(true);
+            d->cbRech->setCurrentText(QStringLiteral("second"));
+            d->bSuivant->click();
+            d->bFermer->click();
+        });
+        ech->MenuEditionRechercher();
+        QCOMPARE(ech->tEcheanc.Code->AsInteger(), second);
     }
 
     // The purge deletes the entered occurrences up to the date typed; their operations stay.

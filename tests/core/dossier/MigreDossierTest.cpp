@@ -372,9 +372,15 @@ TEST_F(MigreDossierTest, ADossierOfParadoxTablesOfEachLayoutIsConvertedBesideItT
         if (c.options.codePage == 850) // it has no euro sign
             Base(sqlite).ExecSQL(QStringLiteral("UPDATE Devise SET Symb = 'E' WHERE Code = 'EUR'"));
         db::Session::instance().CloseDatabase(sqlite);
+        // A dossier password in the older scrambled form, read before anything is converted.
+        db::Session::instance().AddPassword(MotPasseTables1());
+        Base(sqlite).ExecSQL(QStringLiteral("UPDATE Dossier SET Motpasse = '2b0c2f'"));
+        db::Session::instance().CloseDatabase(sqlite);
         const Avant avant = LitAvant(sqlite, ver, true);
         const QString rep = EnParadox(sqlite, c.options);
         const auto originaux = Fichiers(rep);
+        EXPECT_EQ(w_MotPasseDossierParadox(rep), QStringLiteral("2b0c2f"));
+        EXPECT_EQ(Fichiers(rep), originaux);
 
         ASSERT_NO_THROW(w_OuvreDossier(rep, true));
         EXPECT_EQ(dmDossier->tDossier.Ver->AsString(), QStringLiteral("06.02"));
@@ -385,24 +391,39 @@ TEST_F(MigreDossierTest, ADossierOfParadoxTablesOfEachLayoutIsConvertedBesideItT
         // The originals, untouched, set aside; the other files (of the older fixtures) came along.
         EXPECT_EQ(Fichiers(rep + QStringLiteral(".paradox")), originaux);
         EXPECT_FALSE(QFileInfo::exists(rep + QStringLiteral(".conversion")));
-        EXPECT_EQ(QFileInfo::exists(QDir(rep).filePath(format_ancien::kFichierAutre)), ver < QLatin1String("06.00"));
+        EXPECT_EQ(QFileInfo::exists(QDir(rep).filePath(format_ancien::kFichierAutre)),
+                  ver < QLatin1String("06.00"));
         EXPECT_FALSE(w_DossierParadox(rep));
     }
     EXPECT_TRUE(boites_.isEmpty()) << boites_.join(u'\n').toStdString();
 }
 
 TEST_F(MigreDossierTest, AParadoxDossierThatCannotBeConvertedIsLeftAsItWas) {
-    const QString rep = EnParadox(Ancien(QStringLiteral("05.00")), {});
-    QFile ecri(QDir(rep).filePath(QStringLiteral("Ecri.DB")));
-    ASSERT_TRUE(ecri.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(ecri.resize(3000)); // its header says more blocks than the file holds
-    ecri.close();
-    const auto avant = Fichiers(rep);
-    EXPECT_ANY_THROW(w_OuvreDossier(rep, true));
-    EXPECT_EQ(dmDossier, nullptr);
-    EXPECT_EQ(Fichiers(rep), avant);
-    EXPECT_FALSE(QFileInfo::exists(rep + QStringLiteral(".conversion")));
-    EXPECT_FALSE(QFileInfo::exists(rep + QStringLiteral(".paradox")));
+    const struct {
+        const char* cas;
+        const char* fichier;
+        qint64 taille;
+    } cas[] = {
+        {"damaged table", "Ecri.DB", 3000}, // its header says more blocks than the file holds
+        {"compressed", "DOSSIER.DCP", 100},
+    };
+    const QString modele = EnParadox(Ancien(QStringLiteral("05.00")), {});
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        const QString rep = QDir(racine_.path()).filePath(QLatin1String(c.cas) + QStringLiteral(".vqw"));
+        QDir().mkpath(rep);
+        generator::CopyDossier(modele, rep);
+        QFile fichier(QDir(rep).filePath(QLatin1String(c.fichier)));
+        ASSERT_TRUE(fichier.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(fichier.resize(c.taille));
+        fichier.close();
+        const auto avant = Fichiers(rep);
+        EXPECT_ANY_THROW(w_OuvreDossier(rep, true));
+        EXPECT_EQ(dmDossier, nullptr);
+        EXPECT_EQ(Fichiers(rep), avant);
+        EXPECT_FALSE(QFileInfo::exists(rep + QStringLiteral(".conversion")));
+        EXPECT_FALSE(QFileInfo::exists(rep + QStringLiteral(".paradox")));
+    }
 }
 
 TEST_F(MigreDossierTest, AStepThatFailsLeavesTheDossierAtItsVersionAndTheNextOpeningRunsItAgain) {

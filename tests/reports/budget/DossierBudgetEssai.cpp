@@ -28,11 +28,6 @@ int main(int argc, char** argv) {
     QFile::remove(tables);
     if (!QFile::copy(QDir(genere.path()).filePath(QStringLiteral("Tables.db")), tables))
         return 1;
-    // The generator keeps the splits' dossier-currency amounts unsigned; the follow-up reads a
-    // debit's as negative.
-    db::Database& base = db::Session::instance().DatabaseFor(rep);
-    base.ExecSQL(QStringLiteral("update Ventil set Mtdvd = -abs(Mt) where Sens = 'D'"));
-    db::Session::instance().CloseDatabase(rep);
     w_EcritDossierDefaut(QFileInfo(rep).fileName());
     std::printf("%s\n", qPrintable(rep));
     return 0;

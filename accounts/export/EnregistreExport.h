@@ -1,0 +1,6 @@
+#pragma once
+
+class TFenetresVoisines;
+
+// The three account exports.
+void EnregistreExport(TFenetresVoisines& registre);
