@@ -163,7 +163,8 @@ struct Table::Cursor {
         if (!streaming) {
             // A walk that goes on past its first page of records: one statement steps along the
             // rest (the first page alone never makes SQLite sort a whole filtered table).
-            if (row == 0 || row != lastRow + 1 || PageHolds(row) || !streamAllowed || !StartStream(row)) {
+            if (row < kPageSize || row != lastRow + 1 || PageHolds(row) || !streamAllowed ||
+                !StartStream(row)) {
                 return false;
             }
         }
@@ -287,6 +288,13 @@ struct Table::Cursor {
 
     void LoadRow(int row) {
         if (StreamLoad(row)) {
+            lastRow = row;
+            return;
+        }
+        if (!PageHolds(row) && lastRow < 0) {
+            // The first record read since the cursor opened (or reached from the end) comes
+            // alone: a cursor opened for one record reads no page of them.
+            LoadRowid(ids.At(row));
             lastRow = row;
             return;
         }
