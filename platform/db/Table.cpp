@@ -6,6 +6,7 @@
 #include "db/RowIds.h"
 #include "db/Session.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -84,6 +85,8 @@ struct Table::Cursor {
         Stamp stamp;
     } page;
     int lastRow = -1;
+    // The records a page read takes: a whole page on a walk, the one record a search lands on.
+    int pageRows = kPageSize;
 
     // A walk in cursor order reads the records with one statement stepped along the rows. The
     // statement stays prepared between walks (reset, not finalized) while its text is the same.
@@ -255,7 +258,7 @@ struct Table::Cursor {
 
     void FetchPage(int first) {
         int count = 0;
-        while (count < kPageSize && ids.Has(first + count)) {
+        while (count < pageRows && ids.Has(first + count)) {
             ++count;
         }
         std::vector<std::pair<qint64, int>> places; // rowid -> place in the page, sorted by rowid
@@ -292,7 +295,7 @@ struct Table::Cursor {
         }
         if (!PageHolds(row)) {
             const bool backwards = lastRow >= 0 && row < lastRow;
-            FetchPage(backwards ? std::max(0, row - kPageSize + 1) : row);
+            FetchPage(backwards ? std::max(0, row - pageRows + 1) : row);
         }
         const auto& values = page.values[static_cast<std::size_t>(row - page.first)];
         for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -879,6 +882,9 @@ void Table::CheckKey(const QVariantList& values, bool allowEmpty) const {
 bool Table::FindKey(const QVariantList& values) {
     CheckKey(values, false);
     Post();
+    // A search lands on one record, mostly after a write made the pages stale: read that one only.
+    cursor_->pageRows = 1;
+    const auto pages = qScopeGuard([this] { cursor_->pageRows = Cursor::kPageSize; });
     Sync();
     const QVariantList key = cursor_->StoredKey(values);
     const int row = cursor_->LowerBound(key);
