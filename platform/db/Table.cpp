@@ -87,6 +87,11 @@ struct Table::Cursor {
     int lastRow = -1;
     // The records a page read takes: a whole page on a walk, the one record a search lands on.
     int pageRows = kPageSize;
+    // A search lands on one record, mostly after a write made the pages stale: it reads that one.
+    auto SearchPages() {
+        pageRows = 1;
+        return qScopeGuard([this] { pageRows = kPageSize; });
+    }
 
     // A walk in cursor order reads the records with one statement stepped along the rows. The
     // statement stays prepared between walks (reset, not finalized) while its text is the same.
@@ -882,9 +887,7 @@ void Table::CheckKey(const QVariantList& values, bool allowEmpty) const {
 bool Table::FindKey(const QVariantList& values) {
     CheckKey(values, false);
     Post();
-    // A search lands on one record, mostly after a write made the pages stale: read that one only.
-    cursor_->pageRows = 1;
-    const auto pages = qScopeGuard([this] { cursor_->pageRows = Cursor::kPageSize; });
+    const auto pages = cursor_->SearchPages();
     Sync();
     const QVariantList key = cursor_->StoredKey(values);
     const int row = cursor_->LowerBound(key);
@@ -906,6 +909,7 @@ void Table::FindNearest(const QVariantList& values) {
 bool Table::Locate(const QString& fieldNames, const QVariantList& values, LocateOptions options) {
     CheckActive();
     Post();
+    const auto pages = cursor_->SearchPages();
     Sync();
     Cursor& c = *cursor_;
     const QStringList names = SplitFieldNames(fieldNames);
