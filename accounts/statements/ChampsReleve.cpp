@@ -8,6 +8,7 @@
 #include "ofx/OFXReader.h"
 #include "services/MsgDlg.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -186,10 +187,18 @@ QComboBox* ComboListe(QWidget* Parent, const char* Nom, const QStringList& Eleme
     return combo;
 }
 
+QGridLayout* GrilleChamps(QWidget* Parent, QBoxLayout* Colonne) {
+    auto* panneau = new QWidget(Parent);
+    auto* grille = new QGridLayout(panneau);
+    grille->setContentsMargins(0, 0, 0, 0);
+    Colonne->addWidget(panneau);
+    return grille;
+}
+
 void AjouteChamp(QGridLayout* Grille, int Ligne, const QString& Libelle, QWidget* Champ) {
     auto* etiquette = new QLabel(Libelle, Grille->parentWidget());
     etiquette->setBuddy(Champ);
-    Champ->setAccessibleName(QString(Libelle).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed());
+    Champ->setAccessibleName(QString(Libelle).remove(QLatin1Char('&')));
     Grille->addWidget(etiquette, Ligne, 0);
     Grille->addWidget(Champ, Ligne, 1);
 }
