@@ -6,6 +6,7 @@
 #include "db/RowIds.h"
 #include "db/Session.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -84,6 +85,13 @@ struct Table::Cursor {
         Stamp stamp;
     } page;
     int lastRow = -1;
+    // The records a page read takes: a whole page on a walk, the one record a search lands on.
+    int pageRows = kPageSize;
+    // A search lands on one record, mostly after a write made the pages stale: it reads that one.
+    auto SearchPages() {
+        pageRows = 1;
+        return qScopeGuard([this] { pageRows = kPageSize; });
+    }
 
     // A walk in cursor order reads the records with one statement stepped along the rows. The
     // statement stays prepared between walks (reset, not finalized) while its text is the same.
@@ -256,7 +264,7 @@ struct Table::Cursor {
 
     void FetchPage(int first) {
         int count = 0;
-        while (count < kPageSize && ids.Has(first + count)) {
+        while (count < pageRows && ids.Has(first + count)) {
             ++count;
         }
         std::vector<std::pair<qint64, int>> places; // rowid -> place in the page, sorted by rowid
@@ -300,7 +308,7 @@ struct Table::Cursor {
         }
         if (!PageHolds(row)) {
             const bool backwards = lastRow >= 0 && row < lastRow;
-            FetchPage(backwards ? std::max(0, row - kPageSize + 1) : row);
+            FetchPage(backwards ? std::max(0, row - pageRows + 1) : row);
         }
         const auto& values = page.values[static_cast<std::size_t>(row - page.first)];
         for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -906,6 +914,7 @@ void Table::CheckKey(const QVariantList& values, bool allowEmpty) const {
 bool Table::FindKey(const QVariantList& values) {
     CheckKey(values, false);
     Post();
+    const auto pages = cursor_->SearchPages();
     Sync();
     const QVariantList key = cursor_->StoredKey(values);
     const int row = cursor_->LowerBound(key);
@@ -927,6 +936,7 @@ void Table::FindNearest(const QVariantList& values) {
 bool Table::Locate(const QString& fieldNames, const QVariantList& values, LocateOptions options) {
     CheckActive();
     Post();
+    const auto pages = cursor_->SearchPages();
     Sync();
     Cursor& c = *cursor_;
     const QStringList names = SplitFieldNames(fieldNames);

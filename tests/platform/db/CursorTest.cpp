@@ -298,3 +298,57 @@ TEST_F(CursorTest, SameOrderAgainLeavesTheCursorAlone) {
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(t.FieldByName("Lib").AsString(), "Ete");
 }
+
+// FindKey on a cursor whose rows another cursor changed: the search sees the new rows, a missed key
+// keeps the current record, and the cursor says once that its rows changed.
+TEST_F(CursorTest, FindKeyAfterAnotherCursorWrote) {
+    struct Case {
+        const char* what;
+        int key;
+        bool found;
+        int code;  // of the current record afterwards
+        int recNo; // with code 35 added before it
+        QString lib;
+    };
+    const Case cases[] = {
+        {"another row", 30, true, 30, 3, "abricot 2"},
+        {"the current row again", 60, true, 60, 7, "Ete 2"},
+        {"a missing key", 999, false, 60, 7, "Ete 2"},
+        {"the added row", 35, true, 35, 4, "ajout"},
+    };
+    db::Table t;
+    OpenTable(t, "Compte");
+    db::Table other;
+    OpenTable(other, "Compte");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(t.FindKey({60}));
+        const db::Transaction undone(Db());
+        AddAccount(other, 35, "ajout");
+        for (int code : {30, 60}) {
+            ASSERT_TRUE(other.FindKey({code}));
+            other.Edit();
+            other.FieldByName("Lib").SetAsString(other.FieldByName("Lib").AsString() + " 2");
+            other.Post();
+        }
+        int refreshes = 0;
+        const QMetaObject::Connection compte =
+            QObject::connect(&t, &db::DataSet::refreshed, [&refreshes] { ++refreshes; });
+        EXPECT_EQ(t.FindKey({c.key}), c.found) << c.what;
+        EXPECT_EQ(t.FieldByName("Code").AsInteger(), c.code) << c.what;
+        EXPECT_EQ(t.RecNo(), c.recNo) << c.what;
+        EXPECT_EQ(t.FieldByName("Lib").AsString(), c.lib) << c.what;
+        EXPECT_EQ(refreshes, 1) << c.what;
+        // Found again without a change in between: the same record, nothing re-read.
+        EXPECT_EQ(t.FindKey({c.code}), true) << c.what;
+        EXPECT_EQ(t.RecNo(), c.recNo) << c.what;
+        EXPECT_EQ(refreshes, 1) << c.what;
+        QObject::disconnect(compte);
+    }
+    // The walk goes on from the record found, both ways.
+    ASSERT_TRUE(t.FindKey({30}));
+    t.Next();
+    EXPECT_EQ(t.FieldByName("Lib").AsString(), "Zèbre");
+    t.Prior();
+    t.Prior();
+    EXPECT_EQ(t.FieldByName("Lib").AsString(), "Œuf");
+}
