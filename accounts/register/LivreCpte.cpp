@@ -355,14 +355,15 @@ void TfLivreCpte::construitFiltre(QWidget* parent) {
 
     auto modifie = [this] { bFiltreAppliquer->setEnabled(true); };
     for (QCheckBox* cb : {cbFiltreRappr, cbFiltreNonRappr, cbFiltreAnnulees, cbFiltreDifferees})
-        connect(cb, &QCheckBox::clicked, this, modifie);
-    // Debits and credits exclude each other.
-    connect(cbFiltreDebits, &QCheckBox::clicked, this, [this, modifie](bool coche) {
+        connect(cb, &QCheckBox::toggled, this, modifie);
+    // Debits and credits exclude each other. Toggled, not clicked: the accessibility toggle action
+    // changes the box without a click.
+    connect(cbFiltreDebits, &QCheckBox::toggled, this, [this, modifie](bool coche) {
         if (coche)
             cbFiltreCredits->setChecked(false);
         modifie();
     });
-    connect(cbFiltreCredits, &QCheckBox::clicked, this, [this, modifie](bool coche) {
+    connect(cbFiltreCredits, &QCheckBox::toggled, this, [this, modifie](bool coche) {
         if (coche)
             cbFiltreDebits->setChecked(false);
         modifie();

@@ -189,7 +189,7 @@ QComboBox* ComboListe(QWidget* Parent, const char* Nom, const QStringList& Eleme
 void AjouteChamp(QGridLayout* Grille, int Ligne, const QString& Libelle, QWidget* Champ) {
     auto* etiquette = new QLabel(Libelle, Grille->parentWidget());
     etiquette->setBuddy(Champ);
-    Champ->setAccessibleName(QString(Libelle).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed());
+    Champ->setAccessibleName(QString(Libelle).remove(QLatin1Char('&')));
     Grille->addWidget(etiquette, Ligne, 0);
     Grille->addWidget(Champ, Ligne, 1);
 }

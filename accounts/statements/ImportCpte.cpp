@@ -72,6 +72,7 @@ bool TfImportCpte::Importe(const QString& question, const QVariantList& args) {
 TfImportCpteQIF::TfImportCpteQIF(QWidget* parent) : TfImportCpte(parent) {
     setObjectName(QStringLiteral("fImportCpteQIF"));
     setWindowTitle(QStringLiteral("Importer un fichier QIF"));
+    setMinimumWidth(560);
     auto* principal = new QVBoxLayout(this);
     principal->addWidget(
         Texte(this, QStringLiteral("Les opérations bancaires seront importées dans la devise "
@@ -183,6 +184,7 @@ void TfImportCpteQIF::bOKClick() {
 TfImportCpteOFX::TfImportCpteOFX(QWidget* parent) : TfImportCpte(parent), Typimport(kTypimportDirect) {
     setObjectName(QStringLiteral("fImportCpteOFX"));
     setWindowTitle(QStringLiteral("Importer un fichier OFX"));
+    setMinimumWidth(560);
     auto* principal = new QVBoxLayout(this);
     principal->addWidget(
         Texte(this, QStringLiteral("Les opérations bancaires seront importées dans le compte sélectionné\nci "

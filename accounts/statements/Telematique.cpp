@@ -421,6 +421,7 @@ TfTelematiqueImport::TfTelematiqueImport(QWidget* parent) : TfAncModale(parent) 
     setObjectName(QStringLiteral("fTelematiqueImport"));
     const QString titre = QStringLiteral("Importer un fichier QIF ou OFX de la banque");
     setWindowTitle(titre);
+    setMinimumWidth(600);
     auto* principal = new QHBoxLayout(this);
     principal->addWidget(ImageAssistant(this));
     auto* droite = new QVBoxLayout;
