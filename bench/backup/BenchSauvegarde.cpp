@@ -6,7 +6,7 @@
 #include "dossier/DmDossier.h"
 #include "dossier/Sauvegarde.h"
 #include "support/BenchReport.h"
-#include "support/DossierOuvert.h"
+#include "support/DossierGenere.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,13 +26,7 @@ namespace {
 using bench::Clock;
 using bench::Seconds;
 
-class Dossier : public bench::DossierOuvert {
-public:
-    explicit Dossier(int operations)
-        : DossierOuvert([operations](const QString& rep) {
-              generator::CopyDossier(generator::SharedDossier({.operations = operations}), rep);
-          }) {}
-};
+using Dossier = bench::DossierGenere;
 
 double Sauvegarde(const QString& destination) {
     QFile::remove(destination + QStringLiteral("/bench.vqs"));

@@ -14,8 +14,7 @@
 #include "ecri/EcriOper.h"
 #include "libs/LibCpte.h"
 #include "support/BenchReport.h"
-#include "support/DossierOuvert.h"
-
+#include "support/DossierGenere.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -28,12 +27,9 @@ using bench::Clock;
 using bench::Seconds;
 
 // A copy of the generated dossier of `operations` operations, open as the dossier database.
-class Dossier : public bench::DossierOuvert {
+class Dossier : public bench::DossierGenere {
 public:
-    explicit Dossier(int operations)
-        : DossierOuvert([operations](const QString& rep) {
-              generator::CopyDossier(generator::SharedDossier({.operations = operations}), rep);
-          }) {}
+    using DossierGenere::DossierGenere;
 
     sqlite3* Handle() { return Base().Handle(); }
 

@@ -11,6 +11,7 @@
 #include "LdgrRes.h"
 #include "ModulesEtats.h"
 #include "support/BenchReport.h"
+#include "support/GrandDossier.h"
 
 #include "data/TablePasswords.h"
 #include "db/Database.h"
@@ -39,30 +40,17 @@ using bench::Seconds;
 constexpr double kRatioVise = 2.0;
 
 // A copy of the generated dossier, open.
-class Dossier {
+class Dossier : public bench::GrandDossier {
 public:
-    explicit Dossier(int operations) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages_.path());
-        DefinitRepDossiers(racine_.path());
-        db::Session::instance().AddPassword(MotPasseTables2());
-        DefinitAfficheurBoite([](const DemandeBoite&) { return IDOK; });
-        const QString rep = racine_.filePath(QStringLiteral("Grand.vqw"));
-        QDir().mkpath(rep);
-        generator::CopyDossier(generator::SharedDossier({.operations = operations}), rep);
-        w_OuvreDossier(rep, true);
-    }
-    ~Dossier() { w_FermeDossier(); }
-    sqlite3* Handle() { return dmDossier->dbLedgora().Handle(); }
+    using GrandDossier::GrandDossier;
 
     // A definition file with these criteria.
     QString Definition(const TEtatCriteres& criteres) {
-        const QString fichier = racine_.filePath(QStringLiteral("etat.rpt"));
+        const QString fichier = QDir(Racine()).filePath(QStringLiteral("etat.rpt"));
         QFile::remove(fichier);
         criteres.Enregistre(fichier);
         return fichier;
     }
-
-    QTemporaryDir reglages_, racine_;
 };
 
 // The bare figure: every row of the statement read, each column once.

@@ -1,5 +1,6 @@
 #include "db/FileRebuild.h"
 
+#include "db/OwnConnection.h"
 #include "db/SqliteSupport.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QRandomGenerator>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -19,32 +19,6 @@ QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-// One connection that never waits for a lock and knows our collations.
-class Connection {
-public:
-    explicit Connection(const QString& path) {
-        const int rc =
-            sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString detail = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-            sqlite3_close_v2(db_);
-            throw EDBEngineError(ErrorCode::FileError,
-                                 QStringLiteral("Impossible d'ouvrir %1 : %2").arg(Native(path), detail));
-        }
-        sqlite3_extended_result_codes(db_, 1);
-        sql::RegisterTextRules(db_);
-    }
-    ~Connection() { sqlite3_close_v2(db_); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    sqlite3* get() const { return db_; }
-    void Exec(const QString& statement) { sql::Statement(db_, statement).Run(); }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
 [[noreturn]] void ThrowInUse(const QString& path) {
     throw EDBEngineError(
         ErrorCode::TableInUse,
@@ -53,7 +27,7 @@ private:
 
 // Takes the write lock of the file, so that no other connection can write until the transaction
 // ends. The result code: busy or locked when another connection holds it.
-int LockAgainstWriters(Connection& connection) {
+int LockAgainstWriters(OwnConnection& connection) {
     return sqlite3_exec(connection.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
 }
 
@@ -61,7 +35,7 @@ bool HeldElsewhere(int rc) {
     return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
 }
 
-void CheckIntegrity(Connection& connection, const QString& path) {
+void CheckIntegrity(OwnConnection& connection, const QString& path) {
     sql::Statement check(connection.get(), QStringLiteral("PRAGMA integrity_check"));
     const QString verdict = check.Step() ? check.Text(0) : QString();
     if (verdict != QLatin1String("ok"))
@@ -70,22 +44,12 @@ void CheckIntegrity(Connection& connection, const QString& path) {
             QStringLiteral("La reconstruction de %1 a échoué : %2").arg(Native(path), verdict));
 }
 
-void Sync(const QString& path, int flags) {
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (!synced)
-        throw EDBEngineError(ErrorCode::FileError,
-                             QStringLiteral("Impossible d'écrire %1 sur le disque.").arg(Native(path)));
-}
-
 void RemoveCopy(const QString& copy) {
     QFile::remove(copy);
     QFile::remove(copy + QStringLiteral("-journal"));
 }
 
-void Treat(Connection& copy, RebuildKind kind, int pageSize) {
+void Treat(OwnConnection& copy, RebuildKind kind, int pageSize) {
     copy.Exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     copy.Exec(QStringLiteral("PRAGMA synchronous=FULL"));
     switch (kind) {
@@ -114,7 +78,7 @@ void RebuildFile(const QString& path, RebuildKind kind, int pageSize) {
 
     // The guard holds the write lock until it is closed, after the rename. The copy is read through
     // a second connection of ours: closing any other handle on the file would drop the process's locks.
-    Connection guard(path);
+    OwnConnection guard(path);
     const int locked = LockAgainstWriters(guard);
     if (HeldElsewhere(locked))
         ThrowInUse(path);
@@ -123,21 +87,21 @@ void RebuildFile(const QString& path, RebuildKind kind, int pageSize) {
         path + QStringLiteral(".%1.tmp").arg(QRandomGenerator::system()->generate64(), 16, 16, QChar(u'0'));
     try {
         {
-            Connection reader(path);
+            OwnConnection reader(path);
             sql::Statement vacuumInto(reader.get(), QStringLiteral("VACUUM INTO ?1"));
             vacuumInto.Bind(1, copy);
             vacuumInto.Run();
         }
         {
-            Connection treated(copy);
+            OwnConnection treated(copy);
             Treat(treated, kind, pageSize);
             CheckIntegrity(treated, path);
         }
-        Sync(copy, O_RDONLY);
+        SyncToDisk(copy, O_RDONLY);
         if (std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0)
             throw EDBEngineError(ErrorCode::FileError,
                                  QStringLiteral("Impossible de remplacer %1.").arg(Native(path)));
-        Sync(QFileInfo(path).absolutePath(), O_RDONLY | O_DIRECTORY);
+        SyncToDisk(QFileInfo(path).absolutePath(), O_RDONLY | O_DIRECTORY);
     } catch (...) {
         RemoveCopy(copy);
         throw;
@@ -146,7 +110,7 @@ void RebuildFile(const QString& path, RebuildKind kind, int pageSize) {
 
 bool FileInUse(const QString& path) {
     // Closing the probe ends the transaction it may have begun.
-    Connection probe(path);
+    OwnConnection probe(path);
     return HeldElsewhere(LockAgainstWriters(probe));
 }
 

@@ -1,6 +1,7 @@
 #include "repair/PdxRepair.h"
 
 #include "base/Errors.h"
+#include "db/OwnConnection.h"
 #include "db/Session.h"
 #include "db/SqliteSupport.h"
 
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <limits>
@@ -33,32 +33,6 @@ const QString kProtection = QStringLiteral("__protection");
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
-
-// One connection of our own on a file: no busy wait, our collations.
-class Connexion {
-public:
-    Connexion(const QString& path, bool creer) {
-        const int flags = SQLITE_OPEN_READWRITE | (creer ? SQLITE_OPEN_CREATE : 0);
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString detail = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-            sqlite3_close_v2(db_);
-            throw EDBEngineError(ErrorCode::FileError,
-                                 QStringLiteral("Impossible d'ouvrir %1 : %2").arg(Native(path), detail));
-        }
-        sqlite3_extended_result_codes(db_, 1);
-        db::sql::RegisterTextRules(db_);
-    }
-    ~Connexion() { sqlite3_close_v2(db_); }
-    Connexion(const Connexion&) = delete;
-    Connexion& operator=(const Connexion&) = delete;
-
-    sqlite3* get() const { return db_; }
-    void Exec(const QString& sql) { Statement(db_, sql).Run(); }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 bool TenuAilleurs(int rc) {
     return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
@@ -231,16 +205,6 @@ private:
     bool lisible_ = false;
 };
 
-void Synchronise(const QString& path, int flags) {
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
-    const bool ok = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (!ok)
-        throw EDBEngineError(ErrorCode::FileError,
-                             QStringLiteral("Impossible d'écrire %1 sur le disque.").arg(Native(path)));
-}
-
 void Renomme(const QString& de, const QString& vers) {
     if (std::rename(QFile::encodeName(de).constData(), QFile::encodeName(vers).constData()) != 0)
         throw EDBEngineError(
@@ -273,7 +237,7 @@ private:
     static QStringList NomsTables(const QString& chemin) {
         QStringList noms;
         try {
-            Connexion connexion(chemin, false);
+            db::OwnConnection connexion(chemin);
             sqlite3_busy_timeout(connexion.get(), 0);
             for (const DefTable& table : TablesDe(connexion.get()))
                 if (table.nom != kProtection)
@@ -302,7 +266,7 @@ private:
     }
 
     void TraiteFichier(const QString& chemin, const QStringList& noms) {
-        Connexion garde(chemin, false);
+        db::OwnConnection garde(chemin);
         sqlite3_busy_timeout(garde.get(), 0);
         const int verrou = sqlite3_exec(garde.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
         if (TenuAilleurs(verrou)) {
@@ -323,8 +287,8 @@ private:
         const bool fautif =
             !tables || !Defauts(garde.get(), QStringLiteral("PRAGMA integrity_check")).isEmpty();
 
-        std::unique_ptr<Connexion> neuf;
-        const auto fichierNeuf = [&]() -> Connexion& {
+        std::unique_ptr<db::OwnConnection> neuf;
+        const auto fichierNeuf = [&]() -> db::OwnConnection& {
             if (!neuf)
                 neuf = OuvreFichierNeuf(chemin);
             return *neuf;
@@ -341,7 +305,7 @@ private:
                 ResultatReparation resultat = ResultatReparation::Reparee;
                 try {
                     // Without the list of its tables, the fresh file of the layout is the repair.
-                    Connexion& cible = fichierNeuf();
+                    db::OwnConnection& cible = fichierNeuf();
                     if (tables)
                         RefaitTable(garde.get(), cible.get(), table, tables);
                     refaites << table;
@@ -366,7 +330,7 @@ private:
 
     // The fresh copy of a file: that file of a scratch dossier built from the layout, or an empty
     // file when the layout has none of that name.
-    std::unique_ptr<Connexion> OuvreFichierNeuf(const QString& chemin) {
+    std::unique_ptr<db::OwnConnection> OuvreFichierNeuf(const QString& chemin) {
         if (!brouillon_) {
             if (!r_.ConstruitTables)
                 throw base::Exception(QStringLiteral("Aucune construction de tables n'est définie."));
@@ -385,7 +349,7 @@ private:
         for (const QString& present : QDir(brouillon_->path()).entryList(QDir::Files))
             if (present.compare(nom, Qt::CaseInsensitive) == 0)
                 cible = QDir(brouillon_->path()).filePath(present);
-        auto connexion = std::make_unique<Connexion>(cible, true);
+        auto connexion = std::make_unique<db::OwnConnection>(cible, true);
         connexion->Exec(QStringLiteral("PRAGMA journal_mode=OFF"));
         connexion->Exec(QStringLiteral("PRAGMA synchronous=OFF"));
         connexion->Exec(QStringLiteral("BEGIN"));
@@ -421,7 +385,7 @@ private:
     // Completes the fresh file (the tables not rebuilt copied as they are, the layout's tables that
     // the original did not hold dropped), checks it, and puts it in the original's place, which is
     // kept aside. The lock of `garde` is held until the end.
-    void Remplace(Connexion& garde, const QString& chemin, std::unique_ptr<Connexion> neuf,
+    void Remplace(db::OwnConnection& garde, const QString& chemin, std::unique_ptr<db::OwnConnection> neuf,
                   const std::optional<QList<DefTable>>& tables, const QStringList& refaites) {
         sqlite3* cible = neuf->get();
         if (tables) {
@@ -453,14 +417,14 @@ private:
             }
             neuf.reset();
             {
-                Connexion verifie(copie, false);
+                db::OwnConnection verifie(copie);
                 const QStringList defauts = Defauts(verifie.get(), QStringLiteral("PRAGMA integrity_check"));
                 if (!defauts.isEmpty())
                     throw EDBEngineError(ErrorCode::SqlError,
                                          QStringLiteral("La reconstruction de %1 a échoué : %2")
                                              .arg(Native(chemin), defauts.join(u' ')));
             }
-            Synchronise(copie, O_RDONLY);
+            db::SyncToDisk(copie, O_RDONLY);
             // The original takes its second name first, so that the dossier is never without the
             // file; without hard links it is renamed.
             const QString conserve = NomFichierConserve(chemin);
@@ -471,7 +435,7 @@ private:
             throw;
         }
         Renomme(copie, chemin);
-        Synchronise(QFileInfo(chemin).absolutePath(), O_RDONLY | O_DIRECTORY);
+        db::SyncToDisk(QFileInfo(chemin).absolutePath(), O_RDONLY | O_DIRECTORY);
         sqlite3_exec(garde.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
 

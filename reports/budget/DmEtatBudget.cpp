@@ -2,9 +2,9 @@
 
 #include "ModulesEtats.h"
 #include "budget/LibBudg.h"
+#include "budget/LignesBudget.h"
 #include "data/DataModule.h"
 #include "data/DmBudget.h"
-#include "db/Reader.h"
 #include "dossier/Devises.h"
 #include "services/MsgDlg.h"
 
@@ -64,9 +64,8 @@ void TdmEtatsBudget::FermeDonnees() {
 }
 
 void TdmEtatsBudget::InitPagesCriteres() {
-    PagesCriteres.fill(false);
-    for (PageCriteres page : {PageCriteres::Devise, PageCriteres::Budget})
-        PagesCriteres[static_cast<size_t>(page)] = true;
+    TdmEtatsAnc::InitPagesCriteres();
+    MontrePages({PageCriteres::Budget});
 }
 
 void TdmEtatsBudget::OuvreDonnees() {
@@ -78,23 +77,18 @@ void TdmEtatsBudget::OuvreDonnees() {
     const double taux =
         w_TauxChange(dmBudget->tBudget.Devise->AsString(), Criteres.Devise, QDate::currentDate());
     DebutBudget = QDate(dmBudget->tBudget.AnneeRef->AsInteger(), 1, 1);
-    db::Reader r(
-        dmBudget->tBudetail.GetDatabase(),
-        QStringLiteral("select d.nrlig, d.lib, d.type, d.niv, d.rubrique, d.categ, d.val01, d.val02, "
-                       "d.val03, d.val04, d.val05, d.val06, d.val07, d.val08, d.val09, d.val10, d.val11, "
-                       "d.val12 from Budget b, Budetail d where b.code = d.budget and b.code = ? and "
-                       "d.type not in ('V', '1', '3') order by d.nrlig"),
-        {Criteres.Budget});
-    while (r.Next()) {
+    for (const TLigneBudget& ligne : TLignesBudget(Criteres.Budget).Lignes) {
+        if (ligne.Type == u"V" || ligne.Type == u"1" || ligne.Type == u"3")
+            continue;
         TLigneEtat l;
-        l.Nrlig = r.AsInteger(0);
-        l.Librub = r.AsString(1);
-        l.Type = r.AsString(2);
-        l.Niveau = r.AsInteger(3);
-        l.Rub = r.AsInteger(4);
-        l.Categ = r.AsString(5);
-        for (int m = 0; m < 12; ++m)
-            l.Budget[size_t(m)] = r.AsFloat(6 + m) * taux;
+        l.Nrlig = ligne.Nrlig;
+        l.Librub = ligne.Lib;
+        l.Type = ligne.Type;
+        l.Niveau = ligne.Niv;
+        l.Rub = ligne.Rubrique;
+        l.Categ = ligne.Categ;
+        for (size_t m = 0; m < 12; ++m)
+            l.Budget[m] = ligne.Val[m] * taux;
         Lignes.push_back(l);
     }
     RemplitJeu(false);
@@ -131,10 +125,9 @@ TdmEtatsBudgetSuivi::TdmEtatsBudgetSuivi()
 }
 
 void TdmEtatsBudgetSuivi::InitPagesCriteres() {
-    PagesCriteres.fill(false);
-    for (PageCriteres page : {PageCriteres::Operations, PageCriteres::Comptes, PageCriteres::Tiers,
-                              PageCriteres::Paiements, PageCriteres::Devise, PageCriteres::Budget})
-        PagesCriteres[static_cast<size_t>(page)] = true;
+    TdmEtatsAnc::InitPagesCriteres();
+    MontrePages({PageCriteres::Operations, PageCriteres::Comptes, PageCriteres::Tiers,
+                 PageCriteres::Paiements, PageCriteres::Budget});
 }
 
 void TdmEtatsBudgetSuivi::ConstruitRequetes() {

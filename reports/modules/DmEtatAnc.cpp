@@ -56,7 +56,12 @@ void TdmEtatsAnc::OuvreDonnees() {
 
 void TdmEtatsAnc::InitPagesCriteres() {
     PagesCriteres.fill(false);
-    PagesCriteres[static_cast<size_t>(PageCriteres::Devise)] = true;
+    MontrePages({PageCriteres::Devise});
+}
+
+void TdmEtatsAnc::MontrePages(std::initializer_list<PageCriteres> Pages) {
+    for (PageCriteres page : Pages)
+        PagesCriteres[static_cast<size_t>(page)] = true;
 }
 
 void TdmEtatsAnc::ConstruitRequetes() {

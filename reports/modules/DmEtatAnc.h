@@ -57,6 +57,8 @@ protected:
     virtual void FermeDonnees();
     virtual void OuvreDonnees();
     virtual void InitPagesCriteres();
+    // Shows these criteria pages, beside those already shown.
+    void MontrePages(std::initializer_list<PageCriteres> Pages);
     virtual void ConstruitRequetes();
     virtual QString ListeChamps() const { return {}; }
     virtual QString TriParDefaut() const { return {}; }

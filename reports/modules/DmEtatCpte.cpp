@@ -128,9 +128,8 @@ void TdmEtatsCpte::FermeDonnees() {
 }
 
 void TdmEtatsCpte::InitPagesCriteres() {
-    PagesCriteres.fill(false);
-    for (PageCriteres page : {PageCriteres::Comptes, PageCriteres::Tri, PageCriteres::Devise})
-        PagesCriteres[static_cast<size_t>(page)] = true;
+    TdmEtatsAnc::InitPagesCriteres();
+    MontrePages({PageCriteres::Comptes, PageCriteres::Tri});
 }
 
 void TdmEtatsCpte::ConstruitRequetes() {

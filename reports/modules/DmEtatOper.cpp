@@ -47,24 +47,16 @@ void AligneSurVentilation(TLignesEtat& Cible, const QString& Requete, const TLig
 }
 
 QStringList ListeF1() {
-    return {QStringLiteral("Compte=cpte_lib"),
-            QStringLiteral("Date=ecri_dt"),
-            QStringLiteral("Tiers=ecri_tiers"),
-            QStringLiteral("Mode de paiement=ecri_paimnt"),
-            QStringLiteral("Numéro ordre=ecri_nr"),
-            QStringLiteral("Etat=ecri_etat"),
-            QStringLiteral("Sens=ecri_sens"),
-            QStringLiteral("Montant=ecri_mtdvd"),
-            QStringLiteral("Nature et commentaires=ecri_nature"),
-            QStringLiteral("Date de pointage=ecri_dtpoint"),
-            QStringLiteral("Code banque=cpte_codebqe"),
-            QStringLiteral("Nom banque=cpte_nombqe"),
-            QStringLiteral("Guichet banque=cpte_guichetbqe"),
-            QStringLiteral("Numéro compte=cpte_num"),
-            QStringLiteral("Clé RIB compte=cpte_clerib"),
-            QStringLiteral("Préfixe IBAN compte=cpte_iban"),
-            QStringLiteral("Code SWIFT compte=cpte_swift"),
-            QStringLiteral("Classeur compte=cpte_classeur")};
+    return QStringList{QStringLiteral("Compte=cpte_lib"),
+                       QStringLiteral("Date=ecri_dt"),
+                       QStringLiteral("Tiers=ecri_tiers"),
+                       QStringLiteral("Mode de paiement=ecri_paimnt"),
+                       QStringLiteral("Numéro ordre=ecri_nr"),
+                       QStringLiteral("Etat=ecri_etat"),
+                       QStringLiteral("Sens=ecri_sens"),
+                       QStringLiteral("Montant=ecri_mtdvd"),
+                       QStringLiteral("Nature et commentaires=ecri_nature")} +
+           ChampsPointageComptes();
 }
 
 const QString kSourceOper = QStringLiteral(" compte c, ecri e");
@@ -280,23 +272,12 @@ std::vector<std::unique_ptr<report::Dataset>> TdmEtatsOperEcheanc::CreeJeux() {
                       QStringLiteral("-ecri_genre=Genre"),
                       QStringLiteral("ecri_type=Type"),
                       QStringLiteral("ecri_etat=Etat"),
-                      QStringLiteral("-ecri_devise=Devise"),
-                      QStringLiteral("ecri_sens=Sens"),
-                      QStringLiteral("-ecri_mt=Montant devise compte"),
-                      QStringLiteral("-ecri_mtdvd=Montant devise dossier"),
-                      QStringLiteral("ecri_mtdevetat=Montant"),
-                      QStringLiteral("ecri_mtdebdevetat=Montant débit"),
-                      QStringLiteral("ecri_mtcreddevetat=Montant crédit"),
-                      QStringLiteral("ecri_soldereel=Solde réel ligne"),
-                      QStringLiteral("ecri_soldebanque=Solde banque ligne"),
-                      QStringLiteral("ecri_soldediffere=Solde différé ligne"),
-                      QStringLiteral("ecri_nrventil=Nombre lignes ventilation"),
-                      QStringLiteral("-ecri_ventil=Numéro ventilation"),
-                      QStringLiteral("ecri_paimnt=Mode paiement"),
-                      QStringLiteral("ecri_tiers=Tiers"),
-                      QStringLiteral("ecri_nature=Commentaires"),
-                      QStringLiteral("ecri_dtpoint=Date pointage"),
-                      QStringLiteral("ecri_dtdeb=Date débit différé")};
+                      QStringLiteral("-ecri_devise=Devise")};
+    alias << AliasMontantsOper()
+          << QStringList{QStringLiteral("ecri_soldereel=Solde réel ligne"),
+                         QStringLiteral("ecri_soldebanque=Solde banque ligne"),
+                         QStringLiteral("ecri_soldediffere=Solde différé ligne")}
+          << AliasOperApres();
     jeux.insert(jeux.begin(), std::make_unique<TJeuLignes>(QStringLiteral("Echéances"), Lignes, alias));
     return jeux;
 }

@@ -7,16 +7,19 @@
 namespace {
 
 QStringList AliasOperAvant() {
-    return {QStringLiteral("ecri_code=Numéro interne"),
-            QStringLiteral("-ecri_cpte=Numéro interne compte"),
-            QStringLiteral("ecri_nr=Numéro ordre"),
-            QStringLiteral("ecri_dt=Date"),
-            QStringLiteral("-ecri_genre=Genre"),
-            QStringLiteral("ecri_type=Type"),
-            QStringLiteral("-ecri_etat=ecri_etat"),
-            QStringLiteral("ecri_libetat=Etat"),
-            QStringLiteral("-ecri_devise=Devise"),
-            QStringLiteral("ecri_sens=Sens"),
+    return QStringList{
+               QStringLiteral("ecri_code=Numéro interne"), QStringLiteral("-ecri_cpte=Numéro interne compte"),
+               QStringLiteral("ecri_nr=Numéro ordre"),     QStringLiteral("ecri_dt=Date"),
+               QStringLiteral("-ecri_genre=Genre"),        QStringLiteral("ecri_type=Type"),
+               QStringLiteral("-ecri_etat=ecri_etat"),     QStringLiteral("ecri_libetat=Etat"),
+               QStringLiteral("-ecri_devise=Devise")} +
+           AliasMontantsOper();
+}
+
+} // namespace
+
+QStringList AliasMontantsOper() {
+    return {QStringLiteral("ecri_sens=Sens"),
             QStringLiteral("-ecri_mt=Montant devise compte"),
             QStringLiteral("-ecri_mtdvd=Montant devise dossier"),
             QStringLiteral("ecri_mtdevetat=Montant"),
@@ -34,7 +37,13 @@ QStringList AliasOperApres() {
             QStringLiteral("ecri_dtdeb=Date débit différé")};
 }
 
-} // namespace
+QStringList ChampsPointageComptes() {
+    return {QStringLiteral("Date de pointage=ecri_dtpoint"), QStringLiteral("Code banque=cpte_codebqe"),
+            QStringLiteral("Nom banque=cpte_nombqe"),        QStringLiteral("Guichet banque=cpte_guichetbqe"),
+            QStringLiteral("Numéro compte=cpte_num"),        QStringLiteral("Clé RIB compte=cpte_clerib"),
+            QStringLiteral("Préfixe IBAN compte=cpte_iban"), QStringLiteral("Code SWIFT compte=cpte_swift"),
+            QStringLiteral("Classeur compte=cpte_classeur")};
+}
 
 const QStringList& AliasOper() {
     static const QStringList alias = AliasOperAvant() + AliasOperApres();
@@ -123,9 +132,8 @@ TdmEtatsOperCommun::~TdmEtatsOperCommun() = default;
 
 void TdmEtatsOperCommun::InitPagesCriteres() {
     TdmEtatsAnc::InitPagesCriteres();
-    for (PageCriteres page : {PageCriteres::Operations, PageCriteres::Comptes, PageCriteres::Tiers,
-                              PageCriteres::Paiements, PageCriteres::Tri})
-        PagesCriteres[static_cast<size_t>(page)] = true;
+    MontrePages({PageCriteres::Operations, PageCriteres::Comptes, PageCriteres::Tiers,
+                 PageCriteres::Paiements, PageCriteres::Tri});
 }
 
 QString TdmEtatsOperCommun::ClausesOper(const QString& ColonneDate, TParametres& Parametres) const {

@@ -56,3 +56,9 @@ private:
 const QStringList& AliasOper();       // operations
 const QStringList& AliasOperSoldes(); // operations with their running balances
 const QStringList& AliasComptes();    // accounts
+// Parts of the operation aliases: the sign and amounts, and the lines after the balances.
+QStringList AliasMontantsOper();
+QStringList AliasOperApres();
+
+// The field list lines of the pointing date and the account's bank details.
+QStringList ChampsPointageComptes();

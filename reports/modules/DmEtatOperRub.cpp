@@ -58,28 +58,20 @@ void TdmEtatsOperLigne::CalculeLigne(QVariantList& Ligne, const TCalculsOper& Ca
 }
 
 QStringList TdmEtatsOperLigne::ChampsLigne() {
-    return {QStringLiteral("Numéro ligne ventilation=ventil_nr"),
-            QStringLiteral("Sens ligne ventilation=ventil_sens"),
-            QStringLiteral("Montant ligne ventilation=ventil_mtdvd"),
-            QStringLiteral("Commentaires ligne ventilation=ventil_nature"),
-            QStringLiteral("Compte=cpte_lib"),
-            QStringLiteral("Date=ecri_dt"),
-            QStringLiteral("Tiers=ecri_tiers"),
-            QStringLiteral("Mode de paiement=ecri_paimnt"),
-            QStringLiteral("Numéro ordre opération=ecri_nr"),
-            QStringLiteral("Etat opération=ecri_etat"),
-            QStringLiteral("Sens opération=ecri_sens"),
-            QStringLiteral("Montant opération=ecri_mtdvd"),
-            QStringLiteral("Commentaires opération=ecri_nature"),
-            QStringLiteral("Date de pointage=ecri_dtpoint"),
-            QStringLiteral("Code banque=cpte_codebqe"),
-            QStringLiteral("Nom banque=cpte_nombqe"),
-            QStringLiteral("Guichet banque=cpte_guichetbqe"),
-            QStringLiteral("Numéro compte=cpte_num"),
-            QStringLiteral("Clé RIB compte=cpte_clerib"),
-            QStringLiteral("Préfixe IBAN compte=cpte_iban"),
-            QStringLiteral("Code SWIFT compte=cpte_swift"),
-            QStringLiteral("Classeur compte=cpte_classeur")};
+    return QStringList{QStringLiteral("Numéro ligne ventilation=ventil_nr"),
+                       QStringLiteral("Sens ligne ventilation=ventil_sens"),
+                       QStringLiteral("Montant ligne ventilation=ventil_mtdvd"),
+                       QStringLiteral("Commentaires ligne ventilation=ventil_nature"),
+                       QStringLiteral("Compte=cpte_lib"),
+                       QStringLiteral("Date=ecri_dt"),
+                       QStringLiteral("Tiers=ecri_tiers"),
+                       QStringLiteral("Mode de paiement=ecri_paimnt"),
+                       QStringLiteral("Numéro ordre opération=ecri_nr"),
+                       QStringLiteral("Etat opération=ecri_etat"),
+                       QStringLiteral("Sens opération=ecri_sens"),
+                       QStringLiteral("Montant opération=ecri_mtdvd"),
+                       QStringLiteral("Commentaires opération=ecri_nature")} +
+           ChampsPointageComptes();
 }
 
 TdmEtatsOperRub::TdmEtatsOperRub() : TdmEtatsOperLigne(kVentilDevEtat + QStringList{"rubrique_libcateg"}) {}
@@ -90,7 +82,7 @@ TdmEtatsOperRub::~TdmEtatsOperRub() {
 
 void TdmEtatsOperRub::InitPagesCriteres() {
     TdmEtatsOperLigne::InitPagesCriteres();
-    PagesCriteres[static_cast<size_t>(PageCriteres::Rubriques)] = true;
+    MontrePages({PageCriteres::Rubriques});
 }
 
 void TdmEtatsOperRub::ConstruitRequetes() {
@@ -137,7 +129,7 @@ TdmEtatsOperClasse::~TdmEtatsOperClasse() {
 
 void TdmEtatsOperClasse::InitPagesCriteres() {
     TdmEtatsOperLigne::InitPagesCriteres();
-    PagesCriteres[static_cast<size_t>(PageCriteres::Classes)] = true;
+    MontrePages({PageCriteres::Classes});
 }
 
 void TdmEtatsOperClasse::ConstruitRequetes() {

@@ -1,5 +1,6 @@
 #include "EtatLibelle.h"
 
+#include "BoutonEtat.h"
 #include "dossier/DmDossier.h"
 #include "ini/IniFile.h"
 #include "services/Globals.h"
@@ -66,16 +67,10 @@ TfEtatLibelleCategorie::TfEtatLibelleCategorie(QWidget* Proprietaire, const QStr
     lLib->setBuddy(eLib);
     lCategorie = new QLabel(TexteCategorie);
     lCategorie->setBuddy(cbCategorie);
-    const auto bouton = [](const QString& texte, const QString& nom) {
-        auto* b = new QPushButton(texte);
-        b->setObjectName(nom);
-        b->setAccessibleName(texte);
-        return b;
-    };
-    bOK = bouton(QStringLiteral("OK"), QStringLiteral("bOK"));
+    bOK = BoutonEtat(QStringLiteral("OK"), QStringLiteral("bOK"));
     bOK->setDefault(true);
-    bAnnuler = bouton(QStringLiteral("Annuler"), QStringLiteral("bAnnuler"));
-    bAide = bouton(QStringLiteral("Aide"), QStringLiteral("bAide"));
+    bAnnuler = BoutonEtat(QStringLiteral("Annuler"), QStringLiteral("bAnnuler"));
+    bAide = BoutonEtat(QStringLiteral("Aide"), QStringLiteral("bAide"));
     connect(bOK, &QPushButton::clicked, this, &TfEtatLibelleCategorie::accept);
     connect(bAnnuler, &QPushButton::clicked, this, &QDialog::reject);
     setHelpPage(bAide, PageAide);

@@ -1,5 +1,6 @@
 #include "EtatProp.h"
 
+#include "BoutonEtat.h"
 #include "LdgrRes.h"
 #include "dossier/DmDossier.h"
 
@@ -72,16 +73,10 @@ TfEtatIconeCateg::TfEtatIconeCateg(QWidget* Proprietaire) : TfAncModale(Propriet
     auto* lChoix = new QLabel(
         QStringLiteral("Choisissez une icône dans la liste ci dessous pour la catégorie d'état :"));
     lChoix->setBuddy(lvIcones);
-    const auto bouton = [](const QString& texte, const QString& nom) {
-        auto* b = new QPushButton(texte);
-        b->setObjectName(nom);
-        b->setAccessibleName(texte);
-        return b;
-    };
-    bOK = bouton(QStringLiteral("OK"), QStringLiteral("bOK"));
+    bOK = BoutonEtat(QStringLiteral("OK"), QStringLiteral("bOK"));
     bOK->setDefault(true);
-    QPushButton* bAnnuler = bouton(QStringLiteral("Annuler"), QStringLiteral("bAnnuler"));
-    QPushButton* bAide = bouton(QStringLiteral("Aide"), QStringLiteral("bAide"));
+    QPushButton* bAnnuler = BoutonEtat(QStringLiteral("Annuler"), QStringLiteral("bAnnuler"));
+    QPushButton* bAide = BoutonEtat(QStringLiteral("Aide"), QStringLiteral("bAide"));
     connect(bOK, &QPushButton::clicked, this, &TfEtatIconeCateg::accept);
     connect(bAnnuler, &QPushButton::clicked, this, &QDialog::reject);
     setHelpPage(bAide, QStringLiteral("Etat_favoris"));

@@ -34,7 +34,7 @@
 #include <map>
 #include <sys/stat.h>
 
-#include "ApplicationTest.h"
+#include "CadreDossier.h"
 #include "PrintQString.h"
 
 // Texts in the explanations of failed expectations.
@@ -142,33 +142,17 @@ QStringList Entrees(const QString& rep) {
 
 const QString kDefauts = QStringLiteral(LEDGORA_DATA_DIR);
 
-class DossierTest : public ::testing::Test {
+class DossierTest : public CadreDossier {
 protected:
-    static void SetUpTestSuite() { ApplicationTest(); }
-
     void SetUp() override {
-        ASSERT_TRUE(reglages_.isValid() && racine_.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages_.path());
-        DefinitRepDossiers(racine_.path());
+        CadreDossier::SetUp();
         DefinitHorlogeDossier([this] { return maintenant_; });
-        DefinitAfficheurBoite([this](const DemandeBoite& demande) {
-            boites_ << demande;
-            fenetreAttenteOuverte_ << WaitDlgOuverte();
-            return IDOK;
-        });
-        db::Session::instance().RemoveAllPasswords();
-        db::Session::instance().AddPassword(MotPasseTables2());
     }
 
-    void TearDown() override {
-        if (dmDossier)
-            w_FermeDossier();
-        DefinitAfficheurBoite({});
-        DefinitHorlogeDossier({});
-        DefinitRepDossiers(QString());
+    void Boite(const DemandeBoite& demande) override {
+        CadreDossier::Boite(demande);
+        fenetreAttenteOuverte_ << WaitDlgOuverte();
     }
-
-    QString Racine() const { return racine_.path(); }
 
     QString Cree(const QString& nom, const QString& prenom, const QString& source = {},
                  const CopiesDossier& copies = {}) {
@@ -178,12 +162,7 @@ protected:
     }
 
     QDateTime maintenant_ = QDateTime(QDate(2024, 3, 1), QTime(8, 0, 0));
-    QList<DemandeBoite> boites_;
     QList<bool> fenetreAttenteOuverte_;
-
-private:
-    QTemporaryDir reglages_;
-    QTemporaryDir racine_;
 };
 
 TEST(NomRepDossier, KeepsTheFolderUnderTheRoot) {

@@ -26,7 +26,7 @@
 
 #include <map>
 
-#include "ApplicationTest.h"
+#include "CadreDossier.h"
 #include "PrintQString.h"
 
 namespace {
@@ -165,7 +165,7 @@ void VerifieSoldes(const QString& rep) {
     EXPECT_FALSE(stockes.isEmpty());
 }
 
-class MigreDossierTest : public ::testing::Test {
+class MigreDossierTest : public CadreDossier {
 protected:
     static void SetUpTestSuite() {
         ApplicationTest();
@@ -173,29 +173,11 @@ protected:
     }
     static void TearDownTestSuite() { DefinitRoutinesMigration({}); }
 
-    void SetUp() override {
-        ASSERT_TRUE(reglages_.isValid() && racine_.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages_.path());
-        DefinitRepDossiers(racine_.path());
-        DefinitAfficheurBoite([this](const DemandeBoite& demande) {
-            boites_ << demande.texte;
-            return IDOK;
-        });
-        db::Session::instance().RemoveAllPasswords();
-        db::Session::instance().AddPassword(MotPasseTables2());
-    }
-    void TearDown() override {
-        if (dmDossier)
-            w_FermeDossier();
-        DefinitAfficheurBoite({});
-        DefinitRepDossiers(QString());
-    }
-
     // A small generated dossier with payees, a bank, planned operations and a second currency,
     // brought back to the layout of the version, its balances wrong when an upgrade must recompute
     // them. Closed.
     QString Ancien(const QString& version) {
-        const QString rep = QDir(racine_.path()).filePath(version + QStringLiteral(".vqw"));
+        const QString rep = QDir(Racine()).filePath(version + QStringLiteral(".vqw"));
         QDir().mkpath(rep);
         generator::Generate(rep, {.operations = 300, .accounts = 3, .categories = 8, .payees = 10});
         db::Database& base = Base(rep);
@@ -295,7 +277,7 @@ protected:
     // The layout of a new dossier.
     std::map<QString, QString> StructureCourante() {
         if (structureCourante_.empty()) {
-            const QString reference = QDir(racine_.path()).filePath(QStringLiteral("reference"));
+            const QString reference = QDir(Racine()).filePath(QStringLiteral("reference"));
             QDir().mkpath(reference);
             generator::Generate(reference, {.operations = 10, .accounts = 1, .categories = 1, .payees = 1});
             structureCourante_ = Structure(reference);
@@ -333,8 +315,6 @@ protected:
     }
 
     std::map<QString, QString> structureCourante_;
-    QTemporaryDir reglages_, racine_;
-    QStringList boites_;
 };
 
 TEST_F(MigreDossierTest, EachOlderLayoutEndsAtTheCurrentOneWithEveryRowKeptAndTheBalancesRight) {
@@ -348,7 +328,7 @@ TEST_F(MigreDossierTest, EachOlderLayoutEndsAtTheCurrentOneWithEveryRowKeptAndTh
         w_FermeDossier();
         VerifieApres(rep, ver, avant);
     }
-    EXPECT_TRUE(boites_.isEmpty()) << boites_.join(u'\n').toStdString();
+    EXPECT_TRUE(boites_.isEmpty()) << TextesBoites().toStdString();
 }
 
 TEST_F(MigreDossierTest, ADossierOfParadoxTablesOfEachLayoutIsConvertedBesideItThenUpgraded) {
@@ -396,7 +376,7 @@ TEST_F(MigreDossierTest, ADossierOfParadoxTablesOfEachLayoutIsConvertedBesideItT
                   ver < QLatin1String("06.00"));
         EXPECT_FALSE(w_DossierParadox(rep));
     }
-    EXPECT_TRUE(boites_.isEmpty()) << boites_.join(u'\n').toStdString();
+    EXPECT_TRUE(boites_.isEmpty()) << TextesBoites().toStdString();
 }
 
 TEST_F(MigreDossierTest, ACompressedParadoxDossierIsConvertedFromAnUnpackedCopyItsArchiveKept) {
@@ -443,7 +423,7 @@ TEST_F(MigreDossierTest, AParadoxDossierThatCannotBeConvertedIsLeftAsItWas) {
     const QString modele = EnParadox(Ancien(QStringLiteral("05.00")), {});
     for (const auto& c : cas) {
         SCOPED_TRACE(c.cas);
-        const QString rep = QDir(racine_.path()).filePath(QLatin1String(c.cas) + QStringLiteral(".vqw"));
+        const QString rep = QDir(Racine()).filePath(QLatin1String(c.cas) + QStringLiteral(".vqw"));
         QDir().mkpath(rep);
         generator::CopyDossier(modele, rep);
         QFile fichier(QDir(rep).filePath(QLatin1String(c.fichier)));

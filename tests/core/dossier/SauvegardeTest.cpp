@@ -27,7 +27,7 @@
 #include <map>
 #include <sys/stat.h>
 
-#include "ApplicationTest.h"
+#include "CadreDossier.h"
 #include "PrintQString.h"
 
 namespace {
@@ -101,35 +101,16 @@ void Archive(const QString& chemin, const QList<std::pair<QByteArray, mode_t>>& 
     ASSERT_EQ(zip_close(archive), 0);
 }
 
-class SauvegardeTest : public ::testing::Test {
+class SauvegardeTest : public CadreDossier {
 protected:
-    static void SetUpTestSuite() { ApplicationTest(); }
-
     void SetUp() override {
-        ASSERT_TRUE(reglages_.isValid() && base_.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages_.path());
-        QDir().mkpath(Racine());
+        CadreDossier::SetUp();
         QDir().mkpath(Destination());
-        DefinitRepDossiers(Racine());
         DefinitHorlogeDossier([this] { return maintenant_; });
-        DefinitAfficheurBoite([this](const DemandeBoite& demande) {
-            boites_ << demande;
-            return IDOK;
-        });
-        db::Session::instance().RemoveAllPasswords();
-        db::Session::instance().AddPassword(MotPasseTables2());
     }
 
-    void TearDown() override {
-        if (dmDossier)
-            w_FermeDossier();
-        DefinitAfficheurBoite({});
-        DefinitHorlogeDossier({});
-        DefinitRepDossiers(QString());
-    }
-
-    QString Racine() const { return base_.path() + "/Dossiers"; }
-    QString Destination() const { return base_.path() + "/Sauvegardes"; }
+    QString Racine() const override { return Temp() + "/Dossiers"; }
+    QString Destination() const { return Temp() + "/Sauvegardes"; }
 
     // A new dossier, opened, with a few rows of its own and a password.
     QString CreeEtOuvre() {
@@ -166,11 +147,6 @@ protected:
     }
 
     QDateTime maintenant_ = QDateTime(QDate(2024, 3, 5), QTime(8, 0, 0));
-    QList<DemandeBoite> boites_;
-    QTemporaryDir base_;
-
-private:
-    QTemporaryDir reglages_;
 };
 
 TEST_F(SauvegardeTest, BackupThenRestoreGivesTheSameTablesAndOpens) {
@@ -254,11 +230,11 @@ TEST_F(SauvegardeTest, RefusesACraftedArchiveBeforeWritingAnything) {
         {"lien", {{"Dossier.db", S_IFREG}, {"lien", S_IFLNK}}},
     };
     for (const auto& [nom, entrees] : cas) {
-        const QString archive = base_.path() + "/" + nom + ".vqs";
+        const QString archive = Temp() + "/" + nom + ".vqs";
         Archive(archive, entrees);
-        const Arbre avant = ArbreDe(base_.path());
+        const Arbre avant = ArbreDe(Temp());
         EXPECT_THROW(TRestauration(archive, Racine(), maintenant_), base::Exception) << nom.constData();
-        EXPECT_EQ(ArbreDe(base_.path()), avant) << nom.constData();
+        EXPECT_EQ(ArbreDe(Temp()), avant) << nom.constData();
     }
 }
 
@@ -277,7 +253,7 @@ TEST_F(SauvegardeTest, ReplacesAnExistingDossierOnlyWhenTheNewOneIsInPlace) {
     Ecrit(rep + "/Vieux.txt", "ancien");
 
     // An archive that holds no dossier record fails at its record: the old folder is put back.
-    const QString vide = base_.path() + "/Vide.vqs";
+    const QString vide = Temp() + "/Vide.vqs";
     Archive(vide, {{"Notes.txt", S_IFREG}});
     const Arbre avant = ArbreDe(Racine());
     {
@@ -306,7 +282,7 @@ TEST_F(SauvegardeTest, UnpacksBesideAFolderLeftByAnotherRestore) {
 }
 
 TEST_F(SauvegardeTest, ReadsTheControlFilesOfOlderVersions) {
-    const QString chemin = base_.path() + "/Dossier.svg";
+    const QString chemin = Temp() + "/Dossier.svg";
     Ecrit(chemin, ini::EncodeWindows1252("[Sauvegarde]\r\nNo=12\r\nDossier=Lefèvre Zoé\r\nID=4242\r\n"
                                          "RepSrce=C:\\Program Files\\Ledgora\\Dossiers\\Zoé Lefèvre.vqw\\\r\n"
                                          "Libelle=Sauvegarde été\r\n"));
@@ -319,7 +295,7 @@ TEST_F(SauvegardeTest, ReadsTheControlFilesOfOlderVersions) {
     EXPECT_EQ(lu.DateSvg, maintenant_); // no date nor time
 
     const TControleSauvegarde defauts =
-        TControleSauvegarde::Lit(base_.path() + "/absent.svg", Racine(), maintenant_);
+        TControleSauvegarde::Lit(Temp() + "/absent.svg", Racine(), maintenant_);
     EXPECT_EQ(defauts.Dossier, "?");
     EXPECT_EQ(defauts.NoSvg, 0);
     EXPECT_EQ(defauts.NomRepertoire, "Dossiers");
