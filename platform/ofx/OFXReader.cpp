@@ -40,27 +40,52 @@ QString Entites(QString s) {
 
 // The value of the first element `tag` of the block: the text after its opening tag, up to the next
 // tag or the end of the line.
-QString Valeur(const QString& bloc, const QString& tag) {
-    const QRegularExpression re(QStringLiteral("<%1>([^<\\r\\n]*)").arg(tag),
-                                QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(bloc);
-    return m.hasMatch() ? Entites(m.captured(1).trimmed()) : QString();
+QString Valeur(QStringView bloc, QStringView tag) {
+    const QString ouvre = QStringLiteral("<%1>").arg(tag);
+    const qsizetype debut = bloc.indexOf(ouvre, 0, Qt::CaseInsensitive);
+    if (debut < 0)
+        return {};
+    const QStringView reste = bloc.mid(debut + ouvre.size());
+    const auto fin = std::find_if(reste.begin(), reste.end(),
+                                  [](QChar c) { return c == u'<' || c == u'\r' || c == u'\n'; });
+    return Entites(reste.first(fin - reste.begin()).trimmed().toString());
 }
 
+// The next place of `motif` at or after `depuis`, searched again only once the last place found is
+// passed, so that a scan of the whole text stays linear.
+class Prochain {
+public:
+    Prochain(QStringView texte, QString motif) : texte_(texte), motif_(std::move(motif)) {}
+    qsizetype Depuis(qsizetype depuis) {
+        if (!cherche_ || (pos_ >= 0 && pos_ < depuis))
+            pos_ = texte_.indexOf(motif_, depuis, Qt::CaseInsensitive);
+        cherche_ = true;
+        return pos_;
+    }
+
+private:
+    QStringView texte_;
+    QString motif_;
+    qsizetype pos_ = -1;
+    bool cherche_ = false;
+};
+
 // The blocks that open with <tag>, each up to its closing tag or the next block's opening tag.
-QStringList Blocs(const QString& texte, const QString& tag, const QString& finListe = {}) {
-    QStringList blocs;
-    const QRegularExpression ouvre(QStringLiteral("<%1>").arg(tag),
-                                   QRegularExpression::CaseInsensitiveOption);
-    QString fermetures = QStringLiteral("</%1>|<%1>").arg(tag);
+std::vector<QStringView> Blocs(QStringView texte, QStringView tag, QStringView finListe = {}) {
+    std::vector<QStringView> blocs;
+    Prochain ouvre(texte, QStringLiteral("<%1>").arg(tag));
+    std::vector<Prochain> fermetures{Prochain(texte, QStringLiteral("</%1>").arg(tag))};
     if (!finListe.isEmpty())
-        fermetures += QStringLiteral("|</%1>").arg(finListe);
-    const QRegularExpression ferme(fermetures, QRegularExpression::CaseInsensitiveOption);
-    auto it = ouvre.globalMatch(texte);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        const auto fin = ferme.match(texte, m.capturedEnd());
-        blocs << texte.mid(m.capturedEnd(), fin.hasMatch() ? fin.capturedStart() - m.capturedEnd() : -1);
+        fermetures.emplace_back(texte, QStringLiteral("</%1>").arg(finListe));
+    const qsizetype longueurOuvre = tag.size() + 2;
+    for (qsizetype debut = ouvre.Depuis(0); debut >= 0;) {
+        const qsizetype contenu = debut + longueurOuvre;
+        debut = ouvre.Depuis(contenu);
+        qsizetype fin = debut >= 0 ? debut : texte.size();
+        for (Prochain& f : fermetures)
+            if (const qsizetype p = f.Depuis(contenu); p >= 0)
+                fin = std::min(fin, p);
+        blocs.push_back(texte.mid(contenu, fin - contenu));
     }
     return blocs;
 }
@@ -131,24 +156,25 @@ bool TOFXReader::Execute() {
     libofx_proc_file(contexte, chemin.constData(), OFX);
     libofx_free_context(contexte);
 
-    QStringList releves = Blocs(texte, QStringLiteral("STMTRS"));
-    releves << Blocs(texte, QStringLiteral("CCSTMTRS"));
-    if (releves.isEmpty())
+    std::vector<QStringView> releves = Blocs(texte, u"STMTRS");
+    for (QStringView carte : Blocs(texte, u"CCSTMTRS"))
+        releves.push_back(carte);
+    if (releves.empty())
         return Refuse(QStringLiteral("il ne contient aucun relevé de compte bancaire ou de carte."));
-    for (const QString& releve : releves) {
+    for (QStringView releve : releves) {
         TOFXAccount compte;
-        compte.CodeBanque = Valeur(releve, QStringLiteral("BANKID"));
-        compte.CodeGuichet = Valeur(releve, QStringLiteral("BRANCHID"));
-        compte.NumCompte = Valeur(releve, QStringLiteral("ACCTID"));
-        compte.Devise = Valeur(releve, QStringLiteral("CURDEF")).toUpper();
+        compte.CodeBanque = Valeur(releve, u"BANKID");
+        compte.CodeGuichet = Valeur(releve, u"BRANCHID");
+        compte.NumCompte = Valeur(releve, u"ACCTID");
+        compte.Devise = Valeur(releve, u"CURDEF").toUpper();
         if (compte.NumCompte.isEmpty())
             return Refuse(QStringLiteral("un relevé ne porte pas de numéro de compte."));
         int numero = 0;
-        for (const QString& bloc : Blocs(releve, QStringLiteral("STMTTRN"), QStringLiteral("BANKTRANLIST"))) {
+        for (QStringView bloc : Blocs(releve, u"STMTTRN", u"BANKTRANLIST")) {
             ++numero;
             TOFXTransaction t;
-            const QString dt = Valeur(bloc, QStringLiteral("DTPOSTED"));
-            const QString mt = Valeur(bloc, QStringLiteral("TRNAMT"));
+            const QString dt = Valeur(bloc, u"DTPOSTED");
+            const QString mt = Valeur(bloc, u"TRNAMT");
             const auto date = LitDate(dt);
             const auto montant = LitMontant(mt);
             if (!date)
@@ -163,10 +189,10 @@ bool TOFXReader::Execute() {
                                   .arg(compte.NumCompte));
             t.Dt = *date;
             t.Mt = *montant;
-            t.Libelle = Valeur(bloc, QStringLiteral("MEMO"));
-            t.Tiers = Valeur(bloc, QStringLiteral("NAME"));
-            const QString devise =
-                Valeur(Blocs(bloc, QStringLiteral("CURRENCY")).value(0), QStringLiteral("CURSYM"));
+            t.Libelle = Valeur(bloc, u"MEMO");
+            t.Tiers = Valeur(bloc, u"NAME");
+            const std::vector<QStringView> devises = Blocs(bloc, u"CURRENCY");
+            const QString devise = devises.empty() ? QString() : Valeur(devises.front(), u"CURSYM");
             t.Devise = devise.isEmpty() ? compte.Devise : devise.toUpper();
             if (t.Devise.isEmpty())
                 return Refuse(
