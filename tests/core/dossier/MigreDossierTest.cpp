@@ -408,7 +408,7 @@ TEST_F(MigreDossierTest, ACompressedParadoxDossierIsConvertedFromAnUnpackedCopyI
     EXPECT_EQ(Fichiers(rep + QStringLiteral(".paradox")), originaux);
     for (const char* reste : {".conversion", ".decompression"})
         EXPECT_FALSE(QFileInfo::exists(rep + QLatin1String(reste))) << reste;
-    EXPECT_TRUE(boites_.isEmpty()) << boites_.join(u'\n').toStdString();
+    EXPECT_TRUE(boites_.isEmpty()) << TextesBoites().toStdString();
 }
 
 TEST_F(MigreDossierTest, AParadoxDossierThatCannotBeConvertedIsLeftAsItWas) {
