@@ -17,6 +17,7 @@
 #include "data/DmRubrique.h"
 #include "db/Database.h"
 #include "db/FilterExpr.h"
+#include "db/FrenchText.h"
 #include "db/Reader.h"
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
@@ -131,9 +132,9 @@ QString ExpressionFiltreLivre(int Cpte, const TFiltreLivre* Filtre) {
         conditions << QStringLiteral("Mt <= ") + Nombre(*f.MtFin);
     // A literal ending in '*' is a prefix: any '*' the user typed stays part of the text.
     if (!f.Tiers.isEmpty())
-        conditions << QStringLiteral("Tiers = ") + Cite(f.Tiers + u'*');
+        conditions << QStringLiteral("upper(Tiers) = ") + Cite(db::FrenchUpper(f.Tiers) + u'*');
     if (!f.Paimnt.isEmpty())
-        conditions << QStringLiteral("Paimnt = ") + Cite(f.Paimnt + u'*');
+        conditions << QStringLiteral("upper(Paimnt) = ") + Cite(db::FrenchUpper(f.Paimnt) + u'*');
     QStringList etats;
     if (f.Rapprochees)
         etats << QStringLiteral("(Etat = 'E' and Dtpoint is not null)");

@@ -155,6 +155,14 @@ private slots:
             << f([](TFiltreLivre& x) { x.Tiers = QStringLiteral("1%"); }) << QStringList{};
         QTest::newRow("préfixe étoile")
             << f([](TFiltreLivre& x) { x.Tiers = QStringLiteral("C*"); }) << QStringList{};
+        QTest::newRow("préfixe minuscule")
+            << f([](TFiltreLivre& x) { x.Tiers = QStringLiteral("c"); }) << QStringList{"1", "4"};
+        QTest::newRow("préfixe ligature")
+            << f([](TFiltreLivre& x) { x.Tiers = QStringLiteral("CŒ"); }) << QStringList{"1"};
+        QTest::newRow("préfixe accent")
+            << f([](TFiltreLivre& x) { x.Tiers = QStringLiteral("zoÉ"); }) << QStringList{"7"};
+        QTest::newRow("paiement minuscule") << f([](TFiltreLivre& x) { x.Paimnt = QStringLiteral("cb"); })
+                                            << QStringList{"1", "2", "3", "4", "5", "7"};
         QTest::newRow("paiement") << f([](TFiltreLivre& x) { x.Paimnt = QStringLiteral("C"); })
                                   << QStringList{"1", "2", "3", "4", "5", "7"};
     }
