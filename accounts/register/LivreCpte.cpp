@@ -655,14 +655,25 @@ void TfLivreCpte::AppliqueFiltre() {
     }
     tEcri.Last();
     // The grid reads its rows once this handler has returned: the current row is shown after that.
+    montreLigneCouranteEnsuite();
+}
+
+void TfLivreCpte::montreLigneCouranteEnsuite() {
     QMetaObject::invokeMethod(
         this, [this] { montreLigneCourante(); }, Qt::QueuedConnection);
 }
 
 void TfLivreCpte::montreLigneCourante() {
     const int ligne = sdbgEcri->Model().CurrentRow();
-    if (ligne >= 0)
-        sdbgEcri->scrollTo(sdbgEcri->Model().index(ligne, 0));
+    if (ligne < 0)
+        return;
+    // The grid lays its rows out later, and does not scroll to a cell of a hidden (zero-width)
+    // column: lay out now and scroll to the row's first shown cell.
+    sdbgEcri->doItemsLayout();
+    int colonne = 0;
+    while (colonne + 1 < sdbgEcri->ColumnCount() && sdbgEcri->isColumnHidden(colonne))
+        ++colonne;
+    sdbgEcri->scrollTo(sdbgEcri->Model().index(ligne, colonne));
 }
 
 void TfLivreCpte::tEcriCalcFields() {
@@ -800,6 +811,7 @@ void TfLivreCpte::ActualiseFenetre() {
     tEcri.Refresh();
     AfficheSoldes();
     MajActions();
+    montreLigneCouranteEnsuite();
 }
 
 void TfLivreCpte::RechargeCompte() {
@@ -820,8 +832,7 @@ void TfLivreCpte::repositionne() {
     tEcri.Refresh();
     tEcri.Locate(QStringLiteral("Cpte;Nr"), {CodeCpte, tCpte.Dernecr->AsInteger()});
     AfficheSoldes();
-    QMetaObject::invokeMethod(
-        this, [this] { montreLigneCourante(); }, Qt::QueuedConnection);
+    montreLigneCouranteEnsuite();
 }
 
 void TfLivreCpte::saisit(TfAncEcri& Dialogue) {

@@ -299,6 +299,27 @@ private slots:
         QCOMPARE(lecturesSeules, (QList<bool>{true, false}));
     }
 
+    // A long register opens, and reloads, with its current (last) row in view.
+    void ligneCouranteVisible() {
+        AjouteCompte(QStringLiteral("EUR"));
+        for (int nr = 10; nr < 210; ++nr)
+            Oper(nr, QStringLiteral("2024-03-01"), QStringLiteral("E"), QStringLiteral("D"), 1,
+                 QStringLiteral("Lot"));
+        OuvreLivreCpte(1);
+        QVERIFY(fLivreCpte);
+        TfLivreCpte& livre = *fLivreCpte;
+        TKlevDBGrid& grille = *livre.sdbgEcri;
+        auto visible = [&grille] {
+            const QRect courante = grille.visualRect(grille.Model().index(grille.Model().CurrentRow(), cDt));
+            return !courante.isEmpty() && grille.viewport()->rect().contains(courante);
+        };
+        QTRY_VERIFY(visible());
+        QCOMPARE(livre.tEcri.Nr->AsInteger(), 209);
+        grille.scrollToTop();
+        livre.ActualiseFenetre();
+        QTRY_VERIFY(visible());
+    }
+
 private:
     std::unique_ptr<CadreMdi> cadre_;
 };
