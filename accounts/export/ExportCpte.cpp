@@ -75,12 +75,8 @@ TfAncExportCpte::TfAncExportCpte(QWidget* parent, const QString& Titre, const QS
     : TfAncModale(parent), titreFichier_(TitreFichier), filtre_(Filtre), extension_(Extension) {
     setWindowTitle(Titre);
     auto* principal = new QVBoxLayout(this);
-    auto* haut = new QWidget(this);
-    auto* gh = new QGridLayout(haut);
-    gh->setContentsMargins(0, 0, 0, 0);
-    cbCpte = ComboSaisie(haut, "cbCpte", 80);
-    AjouteChamp(gh, 0, QStringLiteral("&Compte:"), cbCpte);
-    principal->addWidget(haut);
+    cbCpte = ComboSaisie(this, "cbCpte", 80);
+    AjouteChamp(GrilleChamps(this, principal), 0, QStringLiteral("&Compte:"), cbCpte);
 
     auto* periode = new QGroupBox(QStringLiteral("Période"), this);
     auto* gp = new QGridLayout(periode);

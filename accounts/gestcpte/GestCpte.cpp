@@ -503,6 +503,7 @@ void TfGestCpte::MenuEditionSupprimer() {
         FermeLivresCpte(code);
         w_SupprimeCpte(code);
         w_RafraichitGestCpte(nullptr);
+        w_RafraichitTelematique(nullptr);
         RechargeRegistres();
     }
     MajActions();
@@ -516,6 +517,7 @@ void TfGestCpte::MenuEditionVerrouiller() {
     tCpte.Post();
     w_RafraichitGestCpte(nullptr);
     w_RafraichitLivreCpte(nullptr);
+    w_RafraichitTelematique(nullptr);
     RechargeRegistres();
     MajActions();
 }

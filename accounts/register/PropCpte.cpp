@@ -691,6 +691,7 @@ void TfPropCpte::accept() {
     if (!SignaleErreurs(this, [this] { ajouteBanque(); }) && dmBanque)
         dmBanque->tBanque.Cancel();
     w_RafraichitGestCpte(this);
+    w_RafraichitTelematique(this);
     RechargeRegistres();
     QDialog::accept();
 }

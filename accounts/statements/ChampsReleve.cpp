@@ -8,6 +8,7 @@
 #include "ofx/OFXReader.h"
 #include "services/MsgDlg.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -184,6 +185,14 @@ QComboBox* ComboListe(QWidget* Parent, const char* Nom, const QStringList& Eleme
     combo->setObjectName(QLatin1String(Nom));
     combo->addItems(Elements);
     return combo;
+}
+
+QGridLayout* GrilleChamps(QWidget* Parent, QBoxLayout* Colonne) {
+    auto* panneau = new QWidget(Parent);
+    auto* grille = new QGridLayout(panneau);
+    grille->setContentsMargins(0, 0, 0, 0);
+    Colonne->addWidget(panneau);
+    return grille;
 }
 
 void AjouteChamp(QGridLayout* Grille, int Ligne, const QString& Libelle, QWidget* Champ) {

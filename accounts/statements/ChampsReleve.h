@@ -72,6 +72,8 @@ class QPushButton;
 QComboBox* ComboSaisie(QWidget* Parent, const char* Nom, int LongueurMax = 0);
 // A drop-down list of these items.
 QComboBox* ComboListe(QWidget* Parent, const char* Nom, const QStringList& Elements, bool Editable);
+// A grid of fields on a panel of its own, without margins, added to the column.
+QGridLayout* GrilleChamps(QWidget* Parent, class QBoxLayout* Colonne);
 // Adds the row "label field" to the grid; the label is the field's buddy and names it.
 void AjouteChamp(QGridLayout* Grille, int Ligne, const QString& Libelle, QWidget* Champ);
 // The file name field with its "Parcourir..." button on the row of the grid.

@@ -77,15 +77,12 @@ TfImportCpteQIF::TfImportCpteQIF(QWidget* parent) : TfImportCpte(parent) {
     principal->addWidget(
         Texte(this, QStringLiteral("Les opérations bancaires seront importées dans la devise "
                                    "et le compte\nsélectionnés ci dessous.")));
-    auto* haut = new QWidget(this);
-    auto* grille = new QGridLayout(haut);
-    grille->setContentsMargins(0, 0, 0, 0);
-    cbCpte = ComboSaisie(haut, "cbCpte", 80);
+    QGridLayout* grille = GrilleChamps(this, principal);
+    cbCpte = ComboSaisie(this, "cbCpte", 80);
     AjouteChamp(grille, 0, QStringLiteral("&Compte:"), cbCpte);
-    cbDvse = ComboSaisie(haut, "cbDvse");
+    cbDvse = ComboSaisie(this, "cbDvse");
     AjouteChamp(grille, 1, QStringLiteral("&Devise:"), cbDvse);
     eNomfic = ChampFichier(grille, 2, QStringLiteral("&Nom du fichier à importer:"), bParcourir);
-    principal->addWidget(haut);
 
     auto* options = new QGroupBox(QStringLiteral("Options d'importation"), this);
     auto* go = new QGridLayout(options);
@@ -201,12 +198,9 @@ TfImportCpteOFX::TfImportCpteOFX(QWidget* parent) : TfImportCpte(parent), Typimp
     cbCpteSrce = ComboListe(fichier, "cbCpteSrce", {}, false);
     AjouteChamp(grille, 2, QStringLiteral("Compte &source du fichier OFX:"), cbCpteSrce);
     principal->addWidget(fichier);
-    auto* dest = new QWidget(this);
-    auto* gd = new QGridLayout(dest);
-    gd->setContentsMargins(0, 0, 0, 0);
-    cbCpteDest = ComboSaisie(dest, "cbCpteDest", 80);
-    AjouteChamp(gd, 0, QStringLiteral("Compte de &destination du dossier:"), cbCpteDest);
-    principal->addWidget(dest);
+    cbCpteDest = ComboSaisie(this, "cbCpteDest", 80);
+    AjouteChamp(GrilleChamps(this, principal), 0, QStringLiteral("Compte de &destination du dossier:"),
+                cbCpteDest);
     principal->addWidget(Texte(this, QStringLiteral("Aucun contrôle des doublons n'est effectué durant "
                                                     "l'importation.\nVeillez donc à ne pas importer "
                                                     "plusieurs fois le même fichier.")));

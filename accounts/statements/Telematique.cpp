@@ -163,7 +163,7 @@ TfTelematique::TfTelematique(QMdiArea* Zone) : TfAncMDI(Zone) {
     const auto montreCompte = [this] { SignaleErreurs(this, [this] { cbCpteExit(); }); };
     connect(cbCpte, &QComboBox::activated, this, montreCompte);
     connect(cbCpte->lineEdit(), &QLineEdit::returnPressed, this, montreCompte);
-    resize(820, 440);
+    SousFenetre()->resize(820, 440);
     show();
 }
 
@@ -289,8 +289,14 @@ void TfTelematique::MajActions() {
 }
 
 void TfTelematique::ActualiseFenetre() {
+    // Posted by the account manager and the account properties: a deleted account takes the
+    // window with it, a renamed or (un)locked one comes back in the account list.
+    if (CodeCpte > 0 && LibCompte(CodeCpte).isEmpty()) {
+        SousFenetre()->deleteLater();
+        return;
+    }
+    RechargeListeCpte();
     ChargeFormatsDevise();
-    MajActions();
 }
 
 void TfTelematique::tImpoperCalcFields() {
@@ -430,11 +436,7 @@ TfTelematiqueImport::TfTelematiqueImport(QWidget* parent) : TfAncModale(parent) 
     lCpte = new QLabel(this);
     lCpte->setObjectName(QStringLiteral("lCpte"));
     droite->addWidget(lCpte);
-    auto* fichier = new QWidget(this);
-    auto* gf = new QGridLayout(fichier);
-    gf->setContentsMargins(0, 0, 0, 0);
-    eNomfic = ChampFichier(gf, 0, QStringLiteral("&Nom du fichier:"), bParcourir);
-    droite->addWidget(fichier);
+    eNomfic = ChampFichier(GrilleChamps(this, droite), 0, QStringLiteral("&Nom du fichier:"), bParcourir);
 
     gbFormatQIF = new QGroupBox(QStringLiteral("Format QIF"), this);
     gbFormatQIF->setObjectName(QStringLiteral("gbFormatQIF"));

@@ -160,8 +160,8 @@ void BM_FilteredCursorFirstRow(benchmark::State& state) {
              "SELECT * FROM Ecri WHERE Cpte = 3 ORDER BY Code");
 }
 
-// Ours: `move` on an open cursor on Ecri, then its record and number read; bare: the statement of
-// the row it reaches stepped once.
+// Ours: `move` on an open cursor on Ecri, then its record read; bare: the statement of the row it
+// reaches stepped once.
 template <class Move>
 void MoveOnCursor(benchmark::State& state, const char* work, Move&& move, const char* bareSql,
                   const QString& text = QString()) {
@@ -174,7 +174,7 @@ void MoveOnCursor(benchmark::State& state, const char* work, Move&& move, const 
             OpenTable(t, folder, "Ecri");
             const auto start = Clock::now();
             move(t);
-            benchmark::DoNotOptimize(ReadFields(t) + t.RecNo());
+            benchmark::DoNotOptimize(ReadFields(t));
             return Seconds(start);
         },
         [&] {
@@ -188,7 +188,7 @@ void MoveOnCursor(benchmark::State& state, const char* work, Move&& move, const 
 void BM_LastRow(benchmark::State& state) {
     MoveOnCursor(
         state, "jump to the last row", [](db::Table& t) { t.Last(); },
-        "SELECT * FROM Ecri ORDER BY Code DESC");
+        "SELECT * FROM Ecri ORDER BY Code DESC LIMIT 1");
 }
 
 // A payee that one operation in 500 has, from the first row.
@@ -199,6 +199,7 @@ void BM_LocatePayee(benchmark::State& state) {
         [&](db::Table& t) {
             if (!t.Locate("Tiers", {payee}))
                 throw std::runtime_error("payee not found");
+            benchmark::DoNotOptimize(t.RecNo()); // numbered by the search itself
         },
         "SELECT * FROM Ecri WHERE Tiers = ?1 ORDER BY Code", payee);
 }

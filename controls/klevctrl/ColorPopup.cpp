@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -259,6 +260,16 @@ void TColorPopup::survole(int index) {
 }
 
 void TColorPopup::keyPressEvent(QKeyEvent* event) {
+    // Alt with the accelerator letter of a button's text chooses that button.
+    const QKeySequence touche(event->keyCombination());
+    if (!defaultText_.isEmpty() && touche == QKeySequence::mnemonic(defaultText_)) {
+        choisit(kDefaut);
+        return;
+    }
+    if (!customText_.isEmpty() && touche == QKeySequence::mnemonic(customText_)) {
+        choisit(kAutre);
+        return;
+    }
     const int position = survol_ != kAucune ? survol_ : selection_;
     switch (event->key()) {
     case Qt::Key_Left:

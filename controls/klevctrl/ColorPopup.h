@@ -12,7 +12,8 @@
 // for any other colour. The cells are indexed 0 to 39 row by row; kDefaut and kAutre are the two
 // buttons and kAucune nothing.
 //
-// Keyboard: the arrows move the hot cell, Enter or Space choose it, Escape closes without choosing.
+// Keyboard: the arrows move the hot cell, Enter or Space choose it, Escape closes without choosing;
+// Alt with the accelerator letter of DefaultText or CustomText chooses that button.
 class KLEVCTRL_EXPORT TColorPopup : public QWidget {
     Q_OBJECT
 

@@ -25,6 +25,7 @@
 namespace {
 
 const QString kSuffixeConversion = QStringLiteral(".conversion");
+const QString kSuffixeDecompression = QStringLiteral(".decompression");
 
 // The file of the folder of that name, found without regard to case ("" when none).
 QString FichierSansCasse(const QDir& dossier, const QString& nom) {
@@ -235,6 +236,21 @@ void ConvertitTables(const QString& source, const QString& cible) {
                 QStringLiteral("Le fichier %1 n'a pas pu être copié.").arg(dossier.filePath(nom)));
 }
 
+// A copy of the files of the compressed dossier rep in the new folder copie, its archive (found
+// without regard to case) unpacked there as an opening unpacks one; rep is only read.
+void DecompresseCopie(const QString& rep, const QString& archive, const QString& copie) {
+    if (!QDir().mkpath(copie))
+        throw base::Exception(QStringLiteral("Le répertoire %1 n'a pas pu être créé.").arg(copie));
+    const QDir dossier(rep);
+    for (const QString& nom : dossier.entryList(QDir::Files | QDir::Hidden)) {
+        const QString source = dossier.filePath(nom);
+        const QString cible = QDir(copie).filePath(source == archive ? NomArchiveDossier : nom);
+        if (!QFile::copy(source, cible))
+            throw base::Exception(QStringLiteral("Le fichier %1 n'a pas pu être copié.").arg(source));
+    }
+    w_DecompresseDossier(copie);
+}
+
 // The first free name of the folder set aside.
 QString NomMisDeCote(const QString& rep) {
     QString nom = rep + QStringLiteral(".paradox");
@@ -278,19 +294,22 @@ void w_ConvertitDossierParadox(const QString& Rep) {
     const SablierActif sablier;
     const QString rep = SansAntislashFinal(Rep);
     const QString cible = rep + kSuffixeConversion;
-    // The tables of a compressed dossier are in its archive, in the Windows version's own form.
-    if (!FichierSansCasse(QDir(rep), NomArchiveDossier).isEmpty())
-        throw base::Exception(
-            QStringLiteral("Le dossier %1 de la version Windows est compressé : ouvrez-le une fois "
-                           "avec la version Windows, sans compression à la fermeture, puis ouvrez-le "
-                           "ici. Le dossier n'a pas été modifié.")
-                .arg(QDir::toNativeSeparators(rep)));
+    // The tables of a compressed dossier are read from an unpacked copy, the original kept as it is.
+    const QString archive = FichierSansCasse(QDir(rep), NomArchiveDossier);
+    const QString decompresse = rep + kSuffixeDecompression;
     // What a conversion killed before its end left.
     QDir(cible).removeRecursively();
+    QDir(decompresse).removeRecursively();
     if (!QDir().mkpath(cible))
         throw base::Exception(QStringLiteral("Le répertoire %1 n'a pas pu être créé.").arg(cible));
     try {
-        ConvertitTables(rep, cible);
+        const auto supprimeCopie = qScopeGuard([&] { QDir(decompresse).removeRecursively(); });
+        if (archive.isEmpty()) {
+            ConvertitTables(rep, cible);
+        } else {
+            DecompresseCopie(rep, archive, decompresse);
+            ConvertitTables(decompresse, cible);
+        }
         w_OuvreDossier(cible, true);
         w_FermeDossier();
     } catch (...) {

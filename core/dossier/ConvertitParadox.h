@@ -16,9 +16,10 @@ QString w_MotPasseDossierParadox(const QString& Rep);
 // (encrypted ones too) is read into an SQLite table of the fields it really has, in a new folder
 // beside Rep, with the other files of the folder; the new dossier is then opened once, which upgrades
 // its layout, and closed. Only then does the original folder move aside (to Rep + ".paradox", "~1",
-// "~2"... added when taken) and the new folder take its name. A compressed dossier (its tables in
-// Dossier.dcp) is refused. On a failure the new folder is removed,
-// the original is left as it was and the error passes on; a dossier is never open afterwards.
+// "~2"... added when taken) and the new folder take its name. The tables of a compressed dossier
+// (in its Dossier.dcp) are read from a copy of its files unpacked beside Rep, removed afterwards; the
+// original archive is never changed. On a failure the new folder is removed, the original is left as
+// it was and the error passes on; a dossier is never open afterwards.
 void w_ConvertitDossierParadox(const QString& Rep);
 
 // Finishes a conversion that was interrupted after the original folder had moved aside: the converted

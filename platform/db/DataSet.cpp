@@ -112,10 +112,9 @@ void DataSet::Last() {
     CheckActive();
     CheckBrowse();
     Sync();
-    const int count = RowCount();
-    MoveTo(count - 1);
+    MoveTo(LastRow());
     eof_ = true;
-    bof_ = count == 0;
+    bof_ = row_ < 0;
     if (row_ >= 0 && AfterScroll) {
         AfterScroll(*this);
     }
@@ -140,7 +139,7 @@ void DataSet::Prior() {
     CheckActive();
     CheckBrowse();
     Sync();
-    if (row_ > 0) {
+    if (row_ > 0 && HasRow(row_ - 1)) {
         MoveTo(row_ - 1);
         bof_ = eof_ = false;
         if (AfterScroll) {
@@ -194,7 +193,14 @@ int DataSet::CurrentRow() {
         return -1;
     }
     Sync();
+    ResolveRow();
     return row_;
+}
+
+void DataSet::ResolveRow() {
+    if (row_ >= 0) {
+        row_ = AbsoluteRow(row_);
+    }
 }
 
 void DataSet::CheckRow(int row) {
@@ -300,6 +306,7 @@ void DataSet::StartInsert() {
     if (BeforeInsert) {
         BeforeInsert(*this);
     }
+    ResolveRow();
     rowBeforeInsert_ = row_;
     bookmarkBeforeInsert_ = bookmark_;
     ClearBuffer();
@@ -403,6 +410,7 @@ void DataSet::Delete() {
         modified_ = false;
         SetState(DataSetState::Browse);
     }
+    ResolveRow();
     DeleteRecord(row_);
     if (!HasRow(row_)) {
         --row_; // the last record went: the one before it becomes current

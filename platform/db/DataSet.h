@@ -142,6 +142,11 @@ protected:
     virtual int RowCount() = 0;
     // Whether row `row` exists, without counting every row when the cursor need not.
     virtual bool HasRow(int row) { return row >= 0 && row < RowCount(); }
+    // The last row (-1 when there is none). A cursor that reaches it without counting may give a
+    // row numbered from the end, which the other calls take too and AbsoluteRow() turns into its
+    // place in 0..RowCount()-1.
+    virtual int LastRow() { return RowCount() - 1; }
+    virtual int AbsoluteRow(int row) { return row; }
     virtual void LoadRow(int row) = 0; // fills the data fields
     virtual Bookmark RowBookmark(int row) = 0;
     virtual int RowOfBookmark(Bookmark bookmark) = 0; // -1 when not in the cursor
@@ -197,6 +202,7 @@ private:
     void CalculateFields();
     void CancelEdit(); // without events
     void ResetPosition();
+    void ResolveRow();      // the current row as its place in 0..RowCount()-1
     void CheckRow(int row); // EDBEngineError (NoRecord) outside 0..RowCount()-1
 
     std::vector<std::unique_ptr<Field>> fields_; // data fields, then calculated fields

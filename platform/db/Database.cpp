@@ -417,6 +417,31 @@ QList<FieldDef> Database::Impl::ReadFieldDefs(const TableLocation& location) {
     return fields;
 }
 
+qint64 Database::Impl::SchemaVersion(const QString& schema) {
+    sql::Statement version(Cached(QStringLiteral("PRAGMA %1.schema_version").arg(sql::Quote(schema))));
+    return version.Step() ? version.Int64(0) : -1;
+}
+
+const Database::Impl::TableShape& Database::Impl::Shape(const QString& table) {
+    TableShape& shape = shapes[table.toLower()];
+    if (shape.location.Valid() && shape.epoch == epoch && shape.generation == globalGeneration &&
+        shape.schemaVersion == SchemaVersion(shape.location.schema)) {
+        CheckAccess(shape.location, table);
+        return shape;
+    }
+    shape = TableShape();
+    TableLocation location = LocateAccessible(table);
+    TableShape read;
+    read.defs = ReadFieldDefs(location);
+    read.indexes = ReadIndexDefs(location);
+    read.schemaVersion = SchemaVersion(location.schema);
+    read.location = std::move(location);
+    read.epoch = epoch;
+    read.generation = globalGeneration;
+    shape = std::move(read);
+    return shape;
+}
+
 QString Database::Impl::IndexSqlName(const TableLocation& location, const QString& indexName) const {
     return location.name + u'$' + indexName;
 }

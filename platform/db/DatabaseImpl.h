@@ -79,6 +79,19 @@ struct Database::Impl {
     QString PathForNewTable(const QString& table, TablePlacement placement);
     QList<FieldDef> ReadFieldDefs(const TableLocation& location);
     QList<IndexDef> ReadIndexDefs(const TableLocation& location);
+    // Where a table lives and its definitions, as a cursor opens it (also checks the password).
+    // Kept per table name while the connection, the structures changed through this Database
+    // (globalGeneration) and the schema version of its file stay the same.
+    struct TableShape {
+        TableLocation location;
+        QList<FieldDef> defs;
+        QList<IndexDef> indexes;
+        quint64 epoch = 0;
+        quint64 generation = 0;
+        qint64 schemaVersion = -1;
+    };
+    const TableShape& Shape(const QString& table);
+    qint64 SchemaVersion(const QString& schema);
     void CreateIndexes(const TableLocation& location, const QList<FieldDef>& fields,
                        const QList<IndexDef>& indexes);
     void CreateIndex(const TableLocation& location, const QList<FieldDef>& fields, const IndexDef& index);
@@ -128,6 +141,7 @@ struct Database::Impl {
     std::vector<OpenEntry> open;
     quint64 globalGeneration = 1;
     std::unordered_map<QString, quint64> tableGenerations; // node-based: counters do not move
+    std::unordered_map<QString, TableShape> shapes;        // by lower-cased table name
     QString deniedTable;
     bool aborted = false;     // SQLite ended the transaction itself (after an I/O error)
     QStringList unconfigured; // schemas attached inside a transaction

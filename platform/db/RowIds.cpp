@@ -30,11 +30,13 @@ void RowIds::Reset(Database& database, const QString& table, const QString& cond
     complete_ = false;
     pages_.clear();
     lastKeys_.clear();
+    tailPages_.clear();
 }
 
 void RowIds::Assign(std::vector<qint64> rowids) {
     pages_.clear();
     lastKeys_.clear();
+    tailPages_.clear();
     count_ = static_cast<int>(rowids.size());
     for (int first = 0; first < count_; first += kPageSize) {
         const auto begin = rowids.begin() + first;
@@ -47,6 +49,16 @@ bool RowIds::Has(int row) {
     if (row < 0) {
         return false;
     }
+    if (IsTail(row)) {
+        const int fromEnd = kTailLast - row;
+        if (fromEnd < 0) {
+            return false;
+        }
+        if (count_ >= 0) {
+            return fromEnd < count_;
+        }
+        return fromEnd % kPageSize < static_cast<int>(TailPageAt(fromEnd / kPageSize).size());
+    }
     if (count_ >= 0) {
         return row < count_;
     }
@@ -55,7 +67,29 @@ bool RowIds::Has(int row) {
 }
 
 qint64 RowIds::At(int row) {
+    if (IsTail(row)) {
+        const int fromEnd = kTailLast - row;
+        const auto tail = tailPages_.find(fromEnd / kPageSize);
+        if (tail != tailPages_.end() && fromEnd % kPageSize < static_cast<int>(tail->second.size())) {
+            return tail->second[static_cast<std::size_t>(fromEnd % kPageSize)];
+        }
+        if (count_ < 0) {
+            return TailPageAt(fromEnd / kPageSize).at(static_cast<std::size_t>(fromEnd % kPageSize));
+        }
+        row = Absolute(row);
+    }
     return PageAt(row / kPageSize).at(static_cast<std::size_t>(row % kPageSize));
+}
+
+int RowIds::Last() {
+    if (count_ < 0) {
+        TailPageAt(0);
+    }
+    return count_ >= 0 ? count_ - 1 : kTailLast;
+}
+
+int RowIds::Absolute(int row) {
+    return IsTail(row) ? Count() - 1 - (kTailLast - row) : row;
 }
 
 int RowIds::Count() {
@@ -91,6 +125,29 @@ const RowIds::Page& RowIds::PageAt(int index) {
     Page& stored = pages_[index];
     stored = std::move(page);
     complete_ = count_ >= 0 && static_cast<int>(pages_.size()) == (count_ + kPageSize - 1) / kPageSize;
+    return stored;
+}
+
+const RowIds::Page& RowIds::TailPageAt(int index) {
+    const auto found = tailPages_.find(index);
+    if (found != tailPages_.end()) {
+        return found->second;
+    }
+    Page page;
+    sql::Statement statement(
+        database_->impl().Cached(QStringLiteral("SELECT rowid FROM %1%2%3 LIMIT %4 OFFSET %5")
+                                     .arg(table_, Where(QString()), OrderBy(true))
+                                     .arg(kPageSize)
+                                     .arg(index * kPageSize)));
+    statement.BindAll(params_);
+    while (statement.Step()) {
+        page.push_back(statement.Int64(0));
+    }
+    if (count_ < 0 && static_cast<int>(page.size()) < kPageSize && (index == 0 || !page.empty())) {
+        count_ = index * kPageSize + static_cast<int>(page.size());
+    }
+    Page& stored = tailPages_[index];
+    stored = std::move(page);
     return stored;
 }
 
@@ -267,6 +324,13 @@ int RowIds::Find(qint64 rowid) {
             return index * kPageSize + static_cast<int>(found - page.begin());
         }
     }
+    for (const auto& [index, page] : tailPages_) {
+        const auto found = std::find(page.begin(), page.end(), rowid);
+        if (found != page.end()) {
+            const int fromEnd = index * kPageSize + static_cast<int>(found - page.begin());
+            return count_ >= 0 ? count_ - 1 - fromEnd : kTailLast - fromEnd;
+        }
+    }
     if (complete_) {
         return -1;
     }
@@ -337,6 +401,7 @@ void RowIds::Erase(int row) {
     if (count_ >= 0) {
         --count_;
     }
+    tailPages_.clear();
     for (auto it = pages_.begin(); it != pages_.end();) {
         if (it->first >= row / kPageSize) {
             lastKeys_.erase(it->first);

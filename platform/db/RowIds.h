@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -34,9 +35,19 @@ public:
     // Every row at once (a cursor that filters by a handler).
     void Assign(std::vector<qint64> rowids);
 
+    // Rows from kTailFirst up are numbered from the end (kTailLast is the last row), so that the
+    // end is reached without counting; every call below takes them.
+    static constexpr int kTailFirst = 1 << 30;
+    static constexpr int kTailLast = std::numeric_limits<int>::max() - 1;
+    static bool IsTail(int row) { return row >= kTailFirst; }
+
     bool Has(int row);
     qint64 At(int row); // row must exist (Has)
     int Count();
+    // The last row, read from the end: a tail row unless the count is known (-1 when no row).
+    int Last();
+    // The place of a row in 0..Count()-1 (a tail row counts the rows).
+    int Absolute(int row);
     // The row of a rowid; -1 when the condition does not keep it.
     int Find(qint64 rowid);
     // The first row (in order) that also meets the condition; -1 when none does.
@@ -50,6 +61,8 @@ private:
     using Page = std::vector<qint64>;
 
     const Page& PageAt(int index);
+    // The page of the rows tail*kPageSize.. from the end, last row first.
+    const Page& TailPageAt(int index);
     void ReadForward(int index, Page& page);
     void ReadBackward(int index, Page& page);
     QString Where(const QString& extra) const;
@@ -71,6 +84,7 @@ private:
     std::unordered_map<int, Page> pages_;
     // The key of the last row of the page it belongs to, to continue from there.
     std::unordered_map<int, QVariantList> lastKeys_;
+    std::unordered_map<int, Page> tailPages_;
 };
 
 } // namespace db

@@ -163,7 +163,8 @@ struct Table::Cursor {
         if (!streaming) {
             // A walk that goes on past its first page of records: one statement steps along the
             // rest (the first page alone never makes SQLite sort a whole filtered table).
-            if (row == 0 || row != lastRow + 1 || PageHolds(row) || !streamAllowed || !StartStream(row)) {
+            if (row < kPageSize || row != lastRow + 1 || PageHolds(row) || !streamAllowed ||
+                !StartStream(row)) {
                 return false;
             }
         }
@@ -287,6 +288,13 @@ struct Table::Cursor {
 
     void LoadRow(int row) {
         if (StreamLoad(row)) {
+            lastRow = row;
+            return;
+        }
+        if (!PageHolds(row) && lastRow < 0) {
+            // The first record read since the cursor opened (or reached from the end) comes
+            // alone: a cursor opened for one record reads no page of them.
+            LoadRowid(ids.At(row));
             lastRow = row;
             return;
         }
@@ -622,13 +630,14 @@ void Table::OpenCursor() {
     auto cursor = std::make_unique<Cursor>();
     cursor->database = &GetDatabase();
     cursor->d = &cursor->database->impl();
-    cursor->location = cursor->d->LocateAccessible(tableName_);
+    const Database::Impl::TableShape& shape = cursor->d->Shape(tableName_);
+    cursor->location = shape.location;
     cursor->epoch = cursor->d->epoch;
     cursor->counter = &cursor->d->Counter(cursor->location.key);
+    cursor->defs = shape.defs;
+    cursor->indexes = shape.indexes;
     cursor->d->Register(this, cursor->location.key, exclusive_);
     try {
-        cursor->defs = cursor->d->ReadFieldDefs(cursor->location);
-        cursor->indexes = cursor->d->ReadIndexDefs(cursor->location);
         for (const FieldDef& def : cursor->defs) {
             cursor->fields.push_back(&AddDataField(def.name, def.type, def.size, def.required));
         }
@@ -698,9 +707,27 @@ bool Table::HasRow(int row) {
     return cursor_->ids.Has(row);
 }
 
+int Table::LastRow() {
+    CheckCurrent();
+    return cursor_->ids.Last();
+}
+
+int Table::AbsoluteRow(int row) {
+    CheckCurrent();
+    return cursor_->ids.Absolute(row);
+}
+
 void Table::LoadRow(int row) {
-    cursor_->streamAllowed = !(Filtered() && OnFilterRecord);
-    cursor_->LoadRow(row);
+    Cursor& c = *cursor_;
+    c.streamAllowed = !(Filtered() && OnFilterRecord);
+    if (RowIds::IsTail(row)) {
+        // Numbered from the end: read alone, by rowid.
+        c.EndStream();
+        c.lastRow = -1;
+        c.LoadRowid(c.ids.At(row));
+        return;
+    }
+    c.LoadRow(row);
 }
 
 void Table::ReleaseStatements() {

@@ -77,6 +77,8 @@ protected:
     bool CursorStale() override;
     int RowCount() override;
     bool HasRow(int row) override;
+    int LastRow() override;
+    int AbsoluteRow(int row) override;
     void LoadRow(int row) override;
     Bookmark RowBookmark(int row) override;
     int RowOfBookmark(Bookmark bookmark) override;

@@ -147,7 +147,22 @@ void DataSetModel::readRows(bool reset) {
     const bool changed = !reset && !resetWanted_ && applyChange(count, current);
     pending_ = {};
     resetWanted_ = false;
-    if (!changed) {
+    // Whether the rows read so far still show the same records.
+    const auto sameRowsHeld = [this] {
+        for (const auto& [number, block] : blocks_) {
+            for (std::size_t k = 0; k < block.bookmarks.size(); ++k) {
+                if (dataSet_->BookmarkAt(number * kBlockRows + int(k)) != block.bookmarks[k])
+                    return false;
+            }
+        }
+        return true;
+    };
+    if (!changed && count == rowCount_ && count > 0 && sameRowsHeld()) {
+        // The same records in the rows read so far: their values may have changed, not the rows.
+        blocks_.clear();
+        if (!columns_.isEmpty())
+            emit dataChanged(index(0, 0), index(rowCount_ - 1, int(columns_.size()) - 1));
+    } else if (!changed) {
         beginResetModel();
         blocks_.clear();
         rowCount_ = count;

@@ -34,7 +34,8 @@ struct Column {
 // The rows are read again, once the current handler has returned, after the dataset opens, is
 // refreshed, posts or deletes, and when a move shows that the rows changed (a new filter); never
 // while a record is being edited. After a post or a deletion the model signals the rows that
-// changed (dataChanged, rows inserted or removed); any other change, and Reload(), reset it.
+// changed (dataChanged, rows inserted or removed); after any other change, and Reload(), it signals
+// dataChanged when the count and the records of the rows read so far are the same, else resets.
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:

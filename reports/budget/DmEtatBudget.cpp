@@ -14,8 +14,12 @@
 
 namespace {
 
-const QStringList kChamps{"Nr",       "Librub", "Niveau", "Type",     "Periode", "Libperiode", "Categ",
-                          "Libcateg", "Rub",    "Indic",  "Libindic", "Mt",      "Mtsigne"};
+// Ligne: the number of the line's first record, the same in its 36 records, the key of a table of
+// the lines by month. Ligneindic: the number of the line's first record of that indicator, and
+// Libligneindic the line's label with the indicator's, for a table of each line's three indicators.
+const QStringList kChamps{"Nr",      "Librub",   "Niveau",     "Type",         "Periode",  "Libperiode",
+                          "Categ",   "Libcateg", "Rub",        "Indic",        "Libindic", "Mt",
+                          "Mtsigne", "Ligne",    "Ligneindic", "Libligneindic"};
 
 QStringList Alias(const QString& indic, const QString& libindic) {
     return {QStringLiteral("-Nr=Nr"),
@@ -29,7 +33,10 @@ QStringList Alias(const QString& indic, const QString& libindic) {
             indic,
             libindic,
             QStringLiteral("Mt=Montant"),
-            QStringLiteral("Mtsigne=Montant (signé)")};
+            QStringLiteral("Mtsigne=Montant (signé)"),
+            QStringLiteral("-Ligne=Ligne"),
+            QStringLiteral("-Ligneindic=Ligneindic"),
+            QStringLiteral("-Libligneindic=Ligne indicateur")};
 }
 
 QString LibCateg(const QString& Categ) {
@@ -99,17 +106,20 @@ void TdmEtatsBudget::RemplitJeu(bool Ecarts) {
     for (const TLigneEtat& l : Lignes) {
         const QString libcateg = LibCateg(l.Categ);
         const double signe = l.Categ == kCategDepense ? -1 : 1;
+        const int ligne = nr + 1;
         for (int m = 0; m < 12; ++m) {
             const QString libperiode = LibPeriode(m, 0, DebutBudget);
             const double b = l.Budget[size_t(m)], r = l.Realise[size_t(m)];
             const std::pair<const char*, double> indics[] = {{"B", b}, {"R", r}, {"E", Ecarts ? b - r : 0}};
+            int rang = 0;
             for (const auto& [indic, mt] : indics) {
                 const QString code = QString::fromLatin1(indic);
                 const QString libindic = code == QLatin1String("B")   ? QStringLiteral("Budget")
                                          : code == QLatin1String("R") ? QStringLiteral("Réalisé")
                                                                       : QStringLiteral("Ecart");
                 tTmpedbudg.append({++nr, l.Librub, l.Niveau, l.Type, m, libperiode, l.Categ, libcateg, l.Rub,
-                                   code, libindic, mt, signe * mt});
+                                   code, libindic, mt, signe * mt, ligne, ligne + rang++,
+                                   l.Librub + QStringLiteral(" - ") + libindic});
             }
         }
     }

@@ -13,7 +13,8 @@
 // The budget report module (data access 70001): every reported line of the criteria's budget
 // (all but the empty lines and the two headers) as twelve months of three records each, budget
 // ("B", in the report currency at today's rate), realised ("R") and difference ("E"), in the report
-// dataset "Budget". Only the budget amounts are filled.
+// dataset "Budget", with the hidden keys of a table of the lines (or of the lines' indicators) by
+// month. Only the budget amounts are filled.
 class TdmEtatsBudget : public TdmEtatsAnc {
 public:
     TdmEtatsBudget();

@@ -5,6 +5,7 @@
 #include "EnregistreEcheancier.h"
 #include "EnregistreEtats.h"
 #include "EnregistreExport.h"
+#include "EnregistreLooks.h"
 #include "EnregistreMaint.h"
 #include "EnregistreOutils.h"
 #include "EnregistreReleves.h"
@@ -20,6 +21,7 @@ void EnregistreParties(TFenetresVoisines& registre) {
     EnregistreEtats(registre);
     EnregistreBudget(registre);
     EnregistreOutils(registre);
+    EnregistreLooks(registre);
     EnregistreSauvegarde(registre);
     EnregistreMaint(registre);
     EnregistreReleves(registre);

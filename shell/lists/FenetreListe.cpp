@@ -119,7 +119,7 @@ void TfListeFiche::LieTable(db::DataSet& Table, const QString& NomGrille, const 
                 if (regle_->ModifEnCours())
                     regle_->ConfirmeModif();
                 else
-                    Elargit(!DetailVisible());
+                    Elargit(width() == largeurEtroite_);
             });
         });
         connect(bSelectionner, &QPushButton::clicked, this, [this] {
@@ -197,6 +197,12 @@ bool TfListeFiche::DetailVisible() const {
     return !pDetail->isHidden();
 }
 
+void TfListeFiche::LargeursChoix(int Liste, int Detail, bool GardeSurEcran) {
+    largeurListe_ = Liste;
+    largeurDetail_ = Detail;
+    gardeSurEcran_ = GardeSurEcran;
+}
+
 void TfListeFiche::Elargit(bool large) {
     if (!modeChoix_)
         return;
@@ -206,16 +212,18 @@ void TfListeFiche::Elargit(bool large) {
     bAide->setVisible(large);
     bDetail->setText(large ? QStringLiteral("< Liste") : QStringLiteral("Détails >"));
     setMinimumWidth(0);
-    adjustSize();
-    if (large) {
-        // Kept on the screen.
-        if (const QScreen* ecran = screen()) {
-            const QRect zone = ecran->availableGeometry();
-            if (frameGeometry().right() > zone.right())
-                move(qMax(zone.left(), zone.right() - frameGeometry().width()), y());
-        }
-    } else {
-        resize(minimumSizeHint().width(), height());
+    layout()->activate();
+    const int minimum = minimumSizeHint().width();
+    resize(qMax(large ? largeurDetail_ : largeurListe_, minimum), height());
+    if (!large) {
+        largeurEtroite_ = width();
+        return;
+    }
+    largeurEtroite_ = -1;
+    if (const QScreen* ecran = screen(); ecran && gardeSurEcran_) {
+        const QRect zone = ecran->availableGeometry();
+        if (frameGeometry().right() > zone.right())
+            move(qMax(zone.left(), zone.right() - frameGeometry().width()), y());
     }
 }
 

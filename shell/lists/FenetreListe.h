@@ -88,6 +88,9 @@ protected:
     QBoxLayout* Corps() const { return corps_; }
     // The choosers' width: list only or list and details.
     void Elargit(bool large);
+    // The chooser's two window widths (0: what the layout needs, never less than that); with
+    // GardeSurEcran the widened window is moved back onto the screen.
+    void LargeursChoix(int Liste, int Detail, bool GardeSurEcran);
 
     void showEvent(QShowEvent* evenement) override;
     void closeEvent(QCloseEvent* evenement) override;
@@ -107,4 +110,8 @@ private:
     bool montree_ = false;
     QString pageAide_;
     QBoxLayout* corps_;
+    int largeurListe_ = 0;
+    int largeurDetail_ = 0;
+    bool gardeSurEcran_ = true;
+    int largeurEtroite_ = -1; // the width the chooser was last narrowed to
 };

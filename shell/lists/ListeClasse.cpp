@@ -57,7 +57,9 @@ void TfListeClasse::FormShow() {
     TfListeFiche::FormShow();
 }
 
-TfChoixClasse::TfChoixClasse(QWidget* parent) : TfListeClasse(parent, true) {}
+TfChoixClasse::TfChoixClasse(QWidget* parent) : TfListeClasse(parent, true) {
+    LargeursChoix(258, 636, true);
+}
 
 void TfChoixClasse::FormShow() {
     TfListeClasse::FormShow();

@@ -32,15 +32,6 @@ namespace {
 constexpr int kImageRecette = 36, kImageDepense = 37;
 const QString kAttache = QStringLiteral("La rubrique '%s' ne peut pas être rattachée à la rubrique '%s'");
 
-// A node ordered by its label as a French reader expects.
-class NoeudRub : public QTreeWidgetItem {
-public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-    bool operator<(const QTreeWidgetItem& autre) const override {
-        return db::FrenchCompare(text(0), autre.text(0), true) < 0;
-    }
-};
-
 QIcon ImageCateg(const QString& categ) {
     const TdmLdgrRes* ressources = dmLdgrRes();
     if (!ressources)
@@ -58,9 +49,126 @@ bool EnModification(const db::DataSet& table) {
 
 } // namespace
 
-TArbreRub::TArbreRub(QWidget* parent) : QTreeWidget(parent) {
+void TModeleRub::Charge(const QList<Ligne>& lignes) {
+    beginResetModel();
+    noeuds_.clear();
+    racines_.clear();
+    parCode_.clear();
+    QHash<int, QList<int>> enfants; // parent code -> rows of lignes
+    for (int i = 0; i < lignes.size(); ++i)
+        enfants[lignes.at(i).parent].append(i);
+    noeuds_.reserve(lignes.size());
+    // Hung from the top level (code 0) down: a row met twice is not entered again.
+    QList<std::pair<int, int>> aVoir{{0, -1}}; // parent code, its node
+    while (!aVoir.isEmpty()) {
+        const auto [code, noeudParent] = aVoir.takeLast();
+        for (int i : enfants.value(code)) {
+            const Ligne& ligne = lignes.at(i);
+            if (parCode_.contains(ligne.code))
+                continue;
+            const int noeud = int(noeuds_.size());
+            parCode_.insert(ligne.code, noeud);
+            aVoir.append({ligne.code, noeud});
+            noeuds_.append({ligne, noeudParent, 0, {}});
+            (noeudParent < 0 ? racines_ : noeuds_[noeudParent].fils).append(noeud);
+        }
+    }
+    const auto ordre = [this](int a, int b) {
+        return db::FrenchCompare(noeuds_.at(a).ligne.lib, noeuds_.at(b).ligne.lib, true) < 0;
+    };
+    const auto trie = [&](QList<int>& fils) {
+        std::sort(fils.begin(), fils.end(), ordre);
+        for (int rang = 0; rang < fils.size(); ++rang)
+            noeuds_[fils.at(rang)].rang = rang;
+    };
+    trie(racines_);
+    for (Noeud_& noeud : noeuds_)
+        trie(noeud.fils);
+    endResetModel();
+}
+
+QModelIndex TModeleRub::Noeud(int Code) const {
+    const int i = parCode_.value(Code, -1);
+    return i < 0 ? QModelIndex() : createIndex(noeuds_.at(i).rang, 0, quintptr(i));
+}
+
+QList<int> TModeleRub::Codes() const {
+    return parCode_.keys();
+}
+
+void TModeleRub::AfficheCategories(bool visibles) {
+    if (categories_ == visibles)
+        return;
+    categories_ = visibles;
+    // Every level's rows, the top level included.
+    const auto change = [this](const QModelIndex& parent, int n) {
+        if (n > 0)
+            emit dataChanged(index(0, 0, parent), index(n - 1, 0, parent), {Qt::DecorationRole});
+    };
+    change({}, int(racines_.size()));
+    for (const Noeud_& noeud : noeuds_)
+        change(Noeud(noeud.ligne.code), int(noeud.fils.size()));
+}
+
+const QList<int>& TModeleRub::Fils(const QModelIndex& parent) const {
+    return parent.isValid() ? noeuds_.at(int(parent.internalId())).fils : racines_;
+}
+
+QModelIndex TModeleRub::index(int row, int column, const QModelIndex& parent) const {
+    const QList<int>& fils = Fils(parent);
+    if (column != 0 || row < 0 || row >= fils.size())
+        return {};
+    return createIndex(row, 0, quintptr(fils.at(row)));
+}
+
+QModelIndex TModeleRub::parent(const QModelIndex& child) const {
+    if (!child.isValid())
+        return {};
+    const int parent = noeuds_.at(int(child.internalId())).parent;
+    return parent < 0 ? QModelIndex() : createIndex(noeuds_.at(parent).rang, 0, quintptr(parent));
+}
+
+int TModeleRub::rowCount(const QModelIndex& parent) const {
+    return parent.column() > 0 ? 0 : int(Fils(parent).size());
+}
+
+int TModeleRub::columnCount(const QModelIndex&) const {
+    return 1;
+}
+
+QVariant TModeleRub::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    const Ligne& ligne = noeuds_.at(int(index.internalId())).ligne;
+    switch (role) {
+    case Qt::DisplayRole:
+        return ligne.lib;
+    case Qt::DecorationRole:
+        return categories_ ? QVariant(ImageCateg(ligne.categ)) : QVariant();
+    case RoleCode:
+        return ligne.code;
+    case RoleCateg:
+        return ligne.categ;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TModeleRub::flags(const QModelIndex& index) const {
+    // The empty space below the nodes takes a drop too: to the top level.
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+Qt::DropActions TModeleRub::supportedDropActions() const {
+    return Qt::CopyAction;
+}
+
+TArbreRub::TArbreRub(QWidget* parent) : QTreeView(parent), modele_(new TModeleRub(this)) {
+    setModel(modele_);
     setHeaderHidden(true);
-    setColumnCount(1);
+    setUniformRowHeights(true);
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
@@ -70,21 +178,25 @@ TArbreRub::TArbreRub(QWidget* parent) : QTreeWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-QTreeWidgetItem* TArbreRub::Noeud(int Code) const {
-    return noeuds_.value(Code);
+int TArbreRub::Code(const QModelIndex& noeud) {
+    return noeud.isValid() ? noeud.data(TModeleRub::RoleCode).toInt() : 0;
 }
 
-int TArbreRub::Code(const QTreeWidgetItem* noeud) {
-    return noeud ? noeud->data(0, RoleCode).toInt() : 0;
+void TArbreRub::Selectionne(int Code) {
+    const QModelIndex noeud = Noeud(Code);
+    setCurrentIndex(noeud);
+    if (noeud.isValid())
+        scrollTo(noeud);
 }
 
-Qt::DropActions TArbreRub::supportedDropActions() const {
-    return Qt::CopyAction;
+void TArbreRub::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTreeView::currentChanged(current, previous);
+    emit CourantChange();
 }
 
 void TArbreRub::startDrag(Qt::DropActions actions) {
     if (GlisserPermis && GlisserPermis())
-        QTreeWidget::startDrag(actions);
+        QTreeView::startDrag(actions);
 }
 
 void TArbreRub::dragMoveEvent(QDragMoveEvent* evenement) {
@@ -92,17 +204,17 @@ void TArbreRub::dragMoveEvent(QDragMoveEvent* evenement) {
         evenement->ignore();
         return;
     }
-    QTreeWidget::dragMoveEvent(evenement);
+    QTreeView::dragMoveEvent(evenement);
 }
 
-// The window re-parents the category and rebuilds the tree from the stored rows.
+// The window re-parents the category and reloads the tree from the stored rows.
 void TArbreRub::dropEvent(QDropEvent* evenement) {
-    if (evenement->source() != this || !currentItem()) {
+    if (evenement->source() != this || !currentIndex().isValid()) {
         evenement->ignore();
         return;
     }
-    const int source = Code(currentItem());
-    const int cible = Code(itemAt(evenement->position().toPoint()));
+    const int source = CodeCourant();
+    const int cible = Code(indexAt(evenement->position().toPoint()));
     evenement->setDropAction(Qt::CopyAction);
     evenement->accept();
     if (Deplacement)
@@ -171,13 +283,13 @@ TfListeRub::TfListeRub(QWidget* parent, bool ModeChoix)
     }
     pmRub->addSeparator();
     connect(pmRub->addAction(QStringLiteral("Tout &développer")), &QAction::triggered, tvArbre,
-            &QTreeWidget::expandAll);
+            &QTreeView::expandAll);
     connect(pmRub->addAction(QStringLiteral("Développer la &branche")), &QAction::triggered, this, [this] {
-        if (QTreeWidgetItem* noeud = tvArbre->currentItem())
-            tvArbre->expandRecursively(tvArbre->indexFromItem(noeud));
+        if (tvArbre->currentIndex().isValid())
+            tvArbre->expandRecursively(tvArbre->currentIndex());
     });
     connect(pmRub->addAction(QStringLiteral("Tout &réduire")), &QAction::triggered, tvArbre,
-            &QTreeWidget::collapseAll);
+            &QTreeView::collapseAll);
     pmRub->addSeparator();
     pmRubCateg = pmRub->addAction(QStringLiteral("&Afficher la catégorie"));
     pmRubCateg->setObjectName(QStringLiteral("pmRubCateg"));
@@ -191,8 +303,7 @@ TfListeRub::TfListeRub(QWidget* parent, bool ModeChoix)
     connect(tvArbre, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& ou) { pmRub->popup(tvArbre->viewport()->mapToGlobal(ou)); });
 
-    connect(tvArbre, &QTreeWidget::currentItemChanged, this,
-            [this] { Protege([this] { PositionneRubrique(); }); });
+    connect(tvArbre, &TArbreRub::CourantChange, this, [this] { Protege([this] { PositionneRubrique(); }); });
     tvArbre->GlisserPermis = [this] {
         return !this->ModeChoix() && tRub.State() == db::DataSetState::Browse;
     };
@@ -283,34 +394,28 @@ void TfListeRub::FormShow() {
     ChargeArbre();
     if (prefs && prefs->ListeRubToutDev)
         tvArbre->expandAll();
-    if (tvArbre->topLevelItemCount() > 0)
-        tvArbre->setCurrentItem(tvArbre->topLevelItem(0));
+    if (tvArbre->Modele()->rowCount() > 0)
+        tvArbre->setCurrentIndex(tvArbre->Modele()->index(0, 0));
 }
 
 QString TfListeRub::LibelleDe(int code) const {
-    const QTreeWidgetItem* noeud = tvArbre->Noeud(code);
-    if (noeud)
-        return noeud->text(0);
+    const QModelIndex noeud = tvArbre->Noeud(code);
+    if (noeud.isValid())
+        return noeud.data().toString();
     return w_RechRubCode(code) ? dmRubrique->tRub.Lib->AsString() : QString();
 }
 
 void TfListeRub::ChargeArbre() {
     const QScopedValueRollback<bool> garde(affichage_, true);
-    const int selection = codeAttendu_ ? codeAttendu_ : TArbreRub::Code(tvArbre->currentItem());
+    const int selection = codeAttendu_ ? codeAttendu_ : tvArbre->CodeCourant();
     codeAttendu_ = 0;
-    QSet<int> ouverts;
-    for (auto it = tvArbre->noeuds_.cbegin(); it != tvArbre->noeuds_.cend(); ++it)
-        if (it.value()->isExpanded())
-            ouverts.insert(it.key());
+    TModeleRub* modele = tvArbre->Modele();
+    QList<int> ouverts;
+    for (int code : modele->Codes())
+        if (tvArbre->isExpanded(modele->Noeud(code)))
+            ouverts << code;
 
-    // One read of every category; the branches hang from the top level (code 0), a category met
-    // twice on a branch (a parent cycle in damaged data) is not entered again.
-    struct Ligne {
-        int code;
-        QString lib;
-        QString categ;
-    };
-    QHash<int, QList<Ligne>> enfants;
+    QList<TModeleRub::Ligne> lignes;
     db::Query lecture;
     lecture.SetDatabaseName(dbnLedgora);
     lecture.SetSQL({QStringLiteral("select Code, Lib, Categ, RubParent from Rubrique")});
@@ -318,43 +423,20 @@ void TfListeRub::ChargeArbre() {
     const QList<db::Field*> champs{
         &lecture.FieldByName(QStringLiteral("Code")), &lecture.FieldByName(QStringLiteral("Lib")),
         &lecture.FieldByName(QStringLiteral("Categ")), &lecture.FieldByName(QStringLiteral("RubParent"))};
-    for (int rang = 0, n = lecture.RecordCount(); rang < n; ++rang) {
+    const int n = lecture.RecordCount();
+    lignes.reserve(n);
+    for (int rang = 0; rang < n; ++rang) {
         const QVariantList v = lecture.RowValues(rang, champs);
-        enfants[v.at(3).toInt()].append({v.at(0).toInt(), v.at(1).toString(), v.at(2).toString()});
+        lignes.append({v.at(0).toInt(), v.at(1).toString(), v.at(2).toString(), v.at(3).toInt()});
     }
     lecture.Close();
 
     const QSignalBlocker bloque(tvArbre);
-    tvArbre->setUpdatesEnabled(false);
-    tvArbre->clear();
-    tvArbre->noeuds_.clear();
-    const bool categories = pmRubCateg->isChecked();
-    QSet<int> places;
-    const std::function<void(int, QTreeWidgetItem*)> ajoute = [&](int parent, QTreeWidgetItem* noeudParent) {
-        for (const Ligne& ligne : enfants.value(parent)) {
-            if (places.contains(ligne.code))
-                continue;
-            places.insert(ligne.code);
-            auto* item = noeudParent ? new NoeudRub(noeudParent) : new NoeudRub(tvArbre);
-            item->setText(0, ligne.lib);
-            item->setData(0, TArbreRub::RoleCode, ligne.code);
-            item->setData(0, TArbreRub::RoleCateg, ligne.categ);
-            if (categories)
-                item->setIcon(0, ImageCateg(ligne.categ));
-            tvArbre->noeuds_.insert(ligne.code, item);
-            ajoute(ligne.code, item);
-        }
-    };
-    ajoute(0, nullptr);
-    tvArbre->sortItems(0, Qt::AscendingOrder);
+    modele->AfficheCategories(pmRubCateg->isChecked());
+    modele->Charge(lignes);
     for (int code : ouverts)
-        if (QTreeWidgetItem* noeud = tvArbre->Noeud(code))
-            noeud->setExpanded(true);
-    if (QTreeWidgetItem* noeud = tvArbre->Noeud(selection)) {
-        tvArbre->setCurrentItem(noeud);
-        tvArbre->scrollToItem(noeud);
-    }
-    tvArbre->setUpdatesEnabled(true);
+        tvArbre->setExpanded(modele->Noeud(code), true);
+    tvArbre->Selectionne(selection);
 
     db::Query libelles;
     libelles.SetDatabaseName(dbnLedgora);
@@ -372,9 +454,7 @@ void TfListeRub::ChargeArbre() {
 }
 
 void TfListeRub::AfficheCategories(bool visibles) {
-    for (auto it = tvArbre->noeuds_.cbegin(); it != tvArbre->noeuds_.cend(); ++it)
-        it.value()->setIcon(0, visibles ? ImageCateg(it.value()->data(0, TArbreRub::RoleCateg).toString())
-                                        : QIcon());
+    tvArbre->Modele()->AfficheCategories(visibles);
 }
 
 void TfListeRub::PositionneRubrique() {
@@ -382,10 +462,10 @@ void TfListeRub::PositionneRubrique() {
         return;
     if (EnModification(tRub))
         return;
-    if (QTreeWidgetItem* noeud = tvArbre->currentItem())
-        tRub.FindKey({TArbreRub::Code(noeud)});
+    if (tvArbre->currentIndex().isValid())
+        tRub.FindKey({tvArbre->CodeCourant()});
     if (bSelectionner)
-        bSelectionner->setEnabled(tvArbre->currentItem() != nullptr);
+        bSelectionner->setEnabled(tvArbre->currentIndex().isValid());
 }
 
 // The parent's label and the kind's choice: a sub-category takes its parent's kind.
@@ -460,16 +540,17 @@ void TfListeRub::Rattache(int Source, int Cible) {
     if (tRub.State() != db::DataSetState::Browse || this->ModeChoix() || Source == Cible)
         return;
     if (Cible != 0) {
-        const QTreeWidgetItem* source = tvArbre->Noeud(Source);
-        const QTreeWidgetItem* cible = tvArbre->Noeud(Cible);
-        if (!source || !cible)
+        const QModelIndex source = tvArbre->Noeud(Source);
+        const QModelIndex cible = tvArbre->Noeud(Cible);
+        if (!source.isValid() || !cible.isValid())
             return;
+        const QVariantList libelles{source.data(), cible.data()};
         if (w_RubDescendante(Source, Cible))
-            Regle().RefuseFmt(kAttache, {source->text(0), cible->text(0)}, dbeLib);
-        if (source->data(0, TArbreRub::RoleCateg) != cible->data(0, TArbreRub::RoleCateg))
+            Regle().RefuseFmt(kAttache, libelles, dbeLib);
+        if (source.data(TModeleRub::RoleCateg) != cible.data(TModeleRub::RoleCateg))
             Regle().RefuseFmt(
                 QStringLiteral("La catégorie de la rubrique '%s' doit être la même que la rubrique '%s'"),
-                {source->text(0), cible->text(0)}, dbeLib);
+                libelles, dbeLib);
     }
     if (!tRub.FindKey({Source}))
         return;
@@ -497,19 +578,13 @@ TfChoixRub::TfChoixRub(QWidget* parent) : TfListeRub(parent, true) {
 
 void TfChoixRub::FormShow() {
     TfListeRub::FormShow();
-    tvArbre->setCurrentItem(nullptr);
-    if (CodeChoisi > 0) {
-        if (QTreeWidgetItem* noeud = tvArbre->Noeud(CodeChoisi)) {
-            tvArbre->setCurrentItem(noeud);
-            tvArbre->scrollToItem(noeud);
-        }
-    }
-    bSelectionner->setEnabled(tvArbre->currentItem() != nullptr);
+    tvArbre->Selectionne(CodeChoisi > 0 ? CodeChoisi : 0);
+    bSelectionner->setEnabled(tvArbre->currentIndex().isValid());
 }
 
 void TfChoixRub::Selectionne() {
-    QTreeWidgetItem* noeud = tvArbre->currentItem();
-    if (!noeud) {
+    const QModelIndex noeud = tvArbre->currentIndex();
+    if (!noeud.isValid()) {
         MsgErreur(this, QStringLiteral("Vous devez sélectionner une rubrique"));
         tvArbre->setFocus();
         return;
@@ -520,11 +595,11 @@ void TfChoixRub::Selectionne() {
             this,
             QStringLiteral(
                 "La rubrique '%s' n'est pas affectable. Utiliser une sous rubrique ou une autre rubrique"),
-            {noeud->text(0)});
+            {noeud.data().toString()});
         tvArbre->setFocus();
         return;
     }
     CodeChoisi = TArbreRub::Code(noeud);
-    LibChoisi = noeud->text(0);
+    LibChoisi = noeud.data().toString();
     accept();
 }

@@ -3,7 +3,8 @@
 #include "FenetreListe.h"
 #include "data/TablesDossier.h"
 
-#include <QTreeWidget>
+#include <QAbstractItemModel>
+#include <QTreeView>
 
 class QAction;
 class QComboBox;
@@ -11,35 +12,85 @@ class QMenu;
 class TDBCheckBox;
 class TDBRadioGroup;
 
-// The tree of the category manager: labels sorted in French order, each node carrying its
-// category's code, parent and kind. A drop inside the tree is only reported (Deplacement): the
-// window decides and rebuilds the tree from the stored rows.
-class TArbreRub : public QTreeWidget {
+// The category rows as a tree: one node per category, each level in French order of labels. The
+// rows are read once (Charge); the model never writes.
+class TModeleRub : public QAbstractItemModel {
     Q_OBJECT
 public:
     static constexpr int RoleCode = Qt::UserRole;
     static constexpr int RoleCateg = Qt::UserRole + 1;
 
+    struct Ligne {
+        int code;
+        QString lib;
+        QString categ;
+        int parent; // 0: the top level
+    };
+
+    using QAbstractItemModel::QAbstractItemModel;
+
+    // Replaces the tree by these rows; a row whose parent is missing or sits on a parent cycle
+    // (damaged data) is left out.
+    void Charge(const QList<Ligne>& lignes);
+    // The category's node; invalid when there is none.
+    QModelIndex Noeud(int Code) const;
+    QList<int> Codes() const;
+    void AfficheCategories(bool visibles);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override;
+
+private:
+    struct Noeud_ {
+        Ligne ligne;
+        int parent;      // index in noeuds_, -1 at the top level
+        int rang;        // row under its parent
+        QList<int> fils; // indexes in noeuds_, in French order
+    };
+    const QList<int>& Fils(const QModelIndex& parent) const;
+
+    QList<Noeud_> noeuds_;
+    QList<int> racines_;
+    QHash<int, int> parCode_;
+    bool categories_ = false;
+};
+
+// The tree view of the category manager. A drop inside the tree is only reported (Deplacement): the
+// window decides and reloads the model from the stored rows.
+class TArbreRub : public QTreeView {
+    Q_OBJECT
+public:
     explicit TArbreRub(QWidget* parent = nullptr);
 
-    // The node of the category; nullptr when there is none.
-    QTreeWidgetItem* Noeud(int Code) const;
-    static int Code(const QTreeWidgetItem* noeud);
+    TModeleRub* Modele() const { return modele_; }
+    QModelIndex Noeud(int Code) const { return modele_->Noeud(Code); }
+    static int Code(const QModelIndex& noeud);
+    // The current category's code; 0 when none is current.
+    int CodeCourant() const { return Code(currentIndex()); }
+    // Makes the category current and visible (none when it is not in the tree).
+    void Selectionne(int Code);
 
     // The dragged node's code and the target's (0: the top level).
     std::function<void(int Source, int Cible)> Deplacement;
     // Whether a drag may start now.
     std::function<bool()> GlisserPermis;
 
+signals:
+    void CourantChange();
+
 protected:
-    Qt::DropActions supportedDropActions() const override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void startDrag(Qt::DropActions actions) override;
     void dragMoveEvent(QDragMoveEvent* evenement) override;
     void dropEvent(QDropEvent* evenement) override;
 
 private:
-    QHash<int, QTreeWidgetItem*> noeuds_;
-    friend class TfListeRub;
+    TModeleRub* modele_;
 };
 
 // The category manager: the tree of income and expense categories with their sub-categories, the

@@ -243,7 +243,9 @@ void TfListeTiers::CompleteCode(db::Field& champ) {
     tTiers.Clerib->SetAsString(cle);
 }
 
-TfChoixTiers::TfChoixTiers(QWidget* parent) : TfListeTiers(parent, true) {}
+TfChoixTiers::TfChoixTiers(QWidget* parent) : TfListeTiers(parent, true) {
+    LargeursChoix(260, 663, false);
+}
 
 void TfChoixTiers::FormShow() {
     TfListeTiers::FormShow();

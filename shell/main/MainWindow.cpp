@@ -495,7 +495,27 @@ void TfMain::FormCreate() {
     Action(QStringLiteral("aAffichageBarreTitre"))
         ->setChecked(ui::RegReadBool(ui::ProgramKey() + QStringLiteral("\\TitleBars"),
                                      QStringLiteral("Visible"), true));
-    theme_ = ui::RegReadString(ui::ProgramKey(), QStringLiteral("Theme"), QStringLiteral("Default"));
+    DefinitTheme(ui::RegReadString(ui::ProgramKey(), QStringLiteral("Theme"), QStringLiteral("Default")));
+}
+
+void TfMain::DefinitTheme(const QString& Theme) {
+    // Flat menus and toolbars: a light frame around the item under the cursor, no raised bevels.
+    static const QString kPlat = QStringLiteral(
+        "QMenuBar { background: #f0f0f0; border: none; }"
+        "QMenuBar::item { padding: 2px 8px; background: transparent; }"
+        "QMenuBar::item:selected { background: #c1d2ee; border: 1px solid #316ac5; }"
+        "QMenu { background: #fcfcfc; border: 1px solid #868686; }"
+        "QMenu::item { padding: 3px 24px 3px 28px; }"
+        "QMenu::item:selected { background: #c1d2ee; color: black; border: 1px solid #316ac5; }"
+        "QMenu::item:disabled { color: #8d8d8d; }"
+        "QMenu::separator { height: 1px; background: #c5c5c5; margin: 2px 4px 2px 28px; }"
+        "QToolBar { background: #efefef; border: none; spacing: 1px; }"
+        "QToolBar QToolButton { border: 1px solid transparent; padding: 2px; background: transparent; }"
+        "QToolBar QToolButton:hover { background: #c1d2ee; border: 1px solid #316ac5; }"
+        "QToolBar QToolButton:pressed, QToolBar QToolButton:checked { background: #98b5e2; "
+        "border: 1px solid #316ac5; }");
+    theme_ = Theme == QLatin1String("OfficeXP") ? Theme : QStringLiteral("Default");
+    setStyleSheet(theme_ == QLatin1String("OfficeXP") ? kPlat : QString());
 }
 
 bool TfMain::event(QEvent* event) {

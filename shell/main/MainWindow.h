@@ -86,6 +86,11 @@ public:
     QAction* Action(const QString& nom) const;
     const QList<QAction*>& alMain() const { return alMain_; }
 
+    // The look of menus and toolbars: "Default" (the desktop's style) or "OfficeXP" (a flat style
+    // sheet); any other name is taken as "Default". Saved when the window closes.
+    QString Theme() const { return theme_; }
+    void DefinitTheme(const QString& Theme);
+
     // Panel 0 (the day's date), 1 (empty) or 2 (the current hint) of the status bar.
     QLabel* PanneauEtat(int index) const;
     // The child window in front; nullptr for none.

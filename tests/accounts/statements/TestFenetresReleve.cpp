@@ -4,6 +4,7 @@
 
 #include "ImportCpte.h"
 #include "LibImpor.h"
+#include "Refresh.h"
 #include "Telematique.h"
 #include "data/DataModule.h"
 #include "data/DmImport.h"
@@ -22,6 +23,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -233,6 +236,26 @@ private slots:
         QVERIFY(!cadre_->env.Textes().filter(QStringLiteral("a été verrouillé")).isEmpty());
         QCOMPARE(Lignes(), 2);
         QCOMPARE(Operations(2), QStringList());
+    }
+
+    // The refresh the account manager posts: a renamed account comes back under its new label, a
+    // deleted one closes the window.
+    void rafraichiParLeGestionnaire() {
+        auto* fenetre = new TfTelematique(cadre_->zone);
+        fenetre->ChangeCpte(1);
+        QPointer<QMdiSubWindow> sous = fenetre->SousFenetre();
+        const auto execute = [](const QString& requete) {
+            db::Query q;
+            q.SetDatabaseName(dbnLedgora);
+            q.SetSQL({requete});
+            q.ExecSQL();
+        };
+        execute(QStringLiteral("update Compte set Lib = 'Compte renommé' where Code = 1"));
+        w_RafraichitTelematique(nullptr);
+        QTRY_COMPARE(fenetre->cbCpte->currentText(), QStringLiteral("Compte renommé"));
+        execute(QStringLiteral("delete from Compte where Code = 1"));
+        w_RafraichitTelematique(nullptr);
+        QTRY_VERIFY(sous.isNull());
     }
 
 private:

@@ -93,6 +93,28 @@ private slots:
         QVERIFY(bouton.DroppedDown());
     }
 
+    void PaletteAccelerateurDuBoutonParDefaut_data() {
+        QTest::addColumn<int>("touche");
+        QTest::addColumn<int>("modificateurs");
+        QTest::addColumn<bool>("choisi");
+        QTest::newRow("alt et la lettre") << int(Qt::Key_A) << int(Qt::AltModifier) << true;
+        QTest::newRow("la lettre seule") << int(Qt::Key_A) << int(Qt::NoModifier) << false;
+        QTest::newRow("alt et une autre lettre") << int(Qt::Key_U) << int(Qt::AltModifier) << false;
+    }
+    void PaletteAccelerateurDuBoutonParDefaut() {
+        QFETCH(int, touche);
+        QFETCH(int, modificateurs);
+        QFETCH(bool, choisi);
+        TColorPickerButton bouton;
+        bouton.SetDefaultText(QStringLiteral("&Automatique"));
+        QSignalSpy defaut(&bouton, &TColorPickerButton::DefaultSelect);
+        bouton.show();
+        bouton.SetDroppedDown(true);
+        QTest::keyClick(bouton.Popup(), Qt::Key(touche), Qt::KeyboardModifiers(modificateurs));
+        QCOMPARE(defaut.count() == 1, choisi);
+        QCOMPARE(bouton.DroppedDown(), !choisi);
+    }
+
     void PaletteChoix() {
         TColorPickerButton bouton;
         bouton.SetCustomText(QStringLiteral("Autres couleurs"));

@@ -13,6 +13,7 @@
 #include "libs/LibCpte.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
+#include "zip/Zipper.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -398,6 +399,38 @@ TEST_F(MigreDossierTest, ADossierOfParadoxTablesOfEachLayoutIsConvertedBesideItT
     EXPECT_TRUE(boites_.isEmpty()) << boites_.join(u'\n').toStdString();
 }
 
+TEST_F(MigreDossierTest, ACompressedParadoxDossierIsConvertedFromAnUnpackedCopyItsArchiveKept) {
+    const QString ver = QStringLiteral("05.00");
+    const QString sqlite = Ancien(ver);
+    db::Session::instance().AddPassword(MotPasseTables1());
+    Base(sqlite).ExecSQL(QStringLiteral("UPDATE Dossier SET Comp = 1"));
+    db::Session::instance().CloseDatabase(sqlite);
+    const Avant avant = LitAvant(sqlite, ver, true);
+    const QString rep = EnParadox(sqlite, {});
+    // Packed as the Windows version packs: every file but the dossier record, under a name in its
+    // own case.
+    zip::Zipper zipper(QDir(rep).filePath(QStringLiteral("DOSSIER.DCP")));
+    zipper.SetFolder(rep);
+    zipper.SetExclusions({QStringLiteral("Dossier.db")});
+    zipper.SetDeletePacked(true);
+    ASSERT_GT(zipper.Zip(), 5);
+    const auto originaux = Fichiers(rep);
+    ASSERT_EQ(originaux.size(), 2u);
+
+    ASSERT_NO_THROW(w_OuvreDossier(rep, true));
+    EXPECT_EQ(dmDossier->tDossier.Ver->AsString(), QStringLiteral("06.02"));
+    w_FermeDossier();
+    VerifieApres(rep, ver, avant);
+    db::Session::instance().AddPassword(MotPasseTables1());
+    EXPECT_EQ(Lignes(rep, QStringLiteral("SELECT Comp FROM Dossier")), QStringList{"0"});
+    db::Session::instance().CloseDatabase(rep);
+
+    EXPECT_EQ(Fichiers(rep + QStringLiteral(".paradox")), originaux);
+    for (const char* reste : {".conversion", ".decompression"})
+        EXPECT_FALSE(QFileInfo::exists(rep + QLatin1String(reste))) << reste;
+    EXPECT_TRUE(boites_.isEmpty()) << boites_.join(u'\n').toStdString();
+}
+
 TEST_F(MigreDossierTest, AParadoxDossierThatCannotBeConvertedIsLeftAsItWas) {
     const struct {
         const char* cas;
@@ -405,7 +438,7 @@ TEST_F(MigreDossierTest, AParadoxDossierThatCannotBeConvertedIsLeftAsItWas) {
         qint64 taille;
     } cas[] = {
         {"damaged table", "Ecri.DB", 3000}, // its header says more blocks than the file holds
-        {"compressed", "DOSSIER.DCP", 100},
+        {"damaged archive", "DOSSIER.DCP", 100},
     };
     const QString modele = EnParadox(Ancien(QStringLiteral("05.00")), {});
     for (const auto& c : cas) {
@@ -421,8 +454,8 @@ TEST_F(MigreDossierTest, AParadoxDossierThatCannotBeConvertedIsLeftAsItWas) {
         EXPECT_ANY_THROW(w_OuvreDossier(rep, true));
         EXPECT_EQ(dmDossier, nullptr);
         EXPECT_EQ(Fichiers(rep), avant);
-        EXPECT_FALSE(QFileInfo::exists(rep + QStringLiteral(".conversion")));
-        EXPECT_FALSE(QFileInfo::exists(rep + QStringLiteral(".paradox")));
+        for (const char* reste : {".conversion", ".decompression", ".paradox"})
+            EXPECT_FALSE(QFileInfo::exists(rep + QLatin1String(reste))) << reste;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -189,4 +190,63 @@ TEST_F(LazyCursorTest, DeletionsInRowsNotReadYet) {
         walked.push_back(Code(t));
     }
     EXPECT_EQ(walked, expected);
+}
+
+// The end is read from the end: no count until a number is asked for, and the records reached
+// that way are numbered, edited and deleted as any other.
+TEST_F(LazyCursorTest, TheEndIsReachedWithoutCounting) {
+    QStringList statements;
+    sqlite3_trace_v2(
+        Db().Handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* list, void* statement, void*) {
+            char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+            static_cast<QStringList*>(list)->append(QString::fromUtf8(sql));
+            sqlite3_free(sql);
+            return 0;
+        },
+        &statements);
+    const auto counted = [&] {
+        return std::any_of(statements.begin(), statements.end(),
+                           [](const QString& sql) { return sql.contains("count(", Qt::CaseInsensitive); });
+    };
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(std::string(c.index) + " " + c.filter);
+        std::vector<int> expected = Expected(c.order, c.where);
+        db::Table t;
+        Prepare(t, c);
+        statements.clear();
+        t.Last();
+        EXPECT_EQ(Code(t), expected.back());
+        for (int step = 2; step <= 600; ++step) {
+            t.Prior();
+            ASSERT_EQ(Code(t), expected[expected.size() - static_cast<std::size_t>(step)]);
+        }
+        const db::Bookmark far = t.GetBookmark();
+        t.Last();
+        t.Next();
+        EXPECT_TRUE(t.Eof());
+        EXPECT_EQ(Code(t), expected.back());
+        t.GotoBookmark(far);
+        EXPECT_EQ(Code(t), expected[expected.size() - 600]);
+        EXPECT_FALSE(counted());
+
+        EXPECT_EQ(t.RecNo(), static_cast<int>(expected.size()) - 599);
+        t.Last();
+        t.Prior();
+        const int code = kRows + 100 + Code(t); // a key beyond every other in the primary order
+        t.Edit();
+        t.FieldByName("Code").SetAsInteger(code);
+        t.Post();
+        expected = Expected(c.order, c.where);
+        const auto place = std::find(expected.begin(), expected.end(), code) - expected.begin();
+        EXPECT_EQ(Code(t), code);
+        EXPECT_EQ(t.RecNo(), place + 1);
+        t.Last();
+        t.Delete();
+        expected.pop_back();
+        EXPECT_EQ(Code(t), expected.back());
+        EXPECT_EQ(t.RecNo(), static_cast<int>(expected.size()));
+        EXPECT_EQ(t.RecordCount(), static_cast<int>(expected.size()));
+    }
+    sqlite3_trace_v2(Db().Handle(), 0, nullptr, nullptr);
 }

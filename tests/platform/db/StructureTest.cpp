@@ -1,7 +1,12 @@
 #include "DbFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <functional>
 
 using db::FieldDef;
 using db::FieldType;
@@ -255,4 +260,49 @@ TEST_F(DbTest, IndexesCanBeReplacedDroppedAndRefusedOnDuplicates) {
     EXPECT_EQ(Column(t, "Code"), (QStringList{"1", "2"}));
     ExpectEngineError(db::ErrorCode::IndexNotFound, [&] { t.FindKey({1}); });
     ExpectEngineError(db::ErrorCode::IndexNotFound, [&] { t.SetIndexName("I_Absent"); });
+}
+
+// An opening cursor sees the structure as it is now, whoever changed it since the last opening.
+TEST_F(DbTest, ACursorOpensOnTheCurrentStructure) {
+    CreateAccounts();
+    const auto otherConnection = [&](const char* sql) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(Db().TableFile("Compte")).constData(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        sqlite3_close(other);
+    };
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        const char* field;
+        const char* index;
+    } cases[] = {
+        {"field added here",
+         [&] {
+             Db().AddField("Compte", {"Note", FieldType::String, 10, false});
+         },
+         "Note", ""},
+        {"index added here", [&] { Db().AddIndex("Compte", {.name = "I_Type", .fields = {"Type"}}); }, "",
+         "I_Type"},
+        {"field added by another connection",
+         [&] { otherConnection("ALTER TABLE Compte ADD COLUMN Autre TEXT"); }, "Autre", ""},
+        {"index added by another connection",
+         [&] { otherConnection("CREATE INDEX \"Compte$I_Solde\" ON Compte (Solde)"); }, "", "I_Solde"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        {
+            db::Table before;
+            OpenTable(before, "Compte");
+        }
+        c.make();
+        db::Table t;
+        if (*c.index) {
+            t.SetIndexName(c.index);
+        }
+        OpenTable(t, "Compte");
+        if (*c.field) {
+            EXPECT_NE(t.FindField(c.field), nullptr);
+        }
+    }
 }

@@ -195,11 +195,13 @@ private slots:
         defilements = 0;
         QTRY_COMPARE(grille.Model().rowCount(), 3);
 
-        QSignalSpy relectures(&grille.Model(), &QAbstractItemModel::modelReset);
+        QSignalSpy relectures(&grille.Model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy remises(&grille.Model(), &QAbstractItemModel::modelReset);
         table.Refresh();
         QTRY_COMPARE(relectures.count(), 1);
         grille.Reload();
         QCOMPARE(relectures.count(), 2);
+        QCOMPARE(remises.count(), 0);
         QCOMPARE(defilements, 0);
         QCOMPARE(TextesColonne(grille, 1), (QStringList{"2", "4", "6"}));
         QCOMPARE(table.FieldByName(QStringLiteral("Code")).AsInteger(), 2);
@@ -208,7 +210,8 @@ private slots:
     }
 
     // A post or a deletion signals its rows, without a reset, and the rows in view stay in view;
-    // a refresh resets the rows but keeps the scroll position.
+    // so does a refresh that leaves the same records; one that changes them resets the rows but
+    // keeps the scroll position.
     void lesChangementsSignalentLeursLignes() {
         db::Table& table = liste_->table;
         table.Open();
@@ -255,8 +258,22 @@ private slots:
 
         grille.scrollTo(grille.Model().index(200, 0), QAbstractItemView::PositionAtCenter);
         const int centre = grille.verticalScrollBar()->value();
+        modifications.clear();
+        table.Refresh();
+        QTRY_VERIFY(modifications.count() > 0);
+        QCOMPARE(remises.count(), 0);
+        QCOMPARE(grille.verticalScrollBar()->value(), centre);
+        QCOMPARE(grille.currentIndex().row(), 200);
+
+        // Two records in view swap their places: the same count, other records in the rows read.
+        QCOMPARE(grille.Model().CellText(197, 0), QStringLiteral("L198"));
+        db::Database& base = table.GetDatabase();
+        base.ExecSQL(QStringLiteral("UPDATE Liste SET Code = -1 WHERE Code = 198"));
+        base.ExecSQL(QStringLiteral("UPDATE Liste SET Code = 198 WHERE Code = 199"));
+        base.ExecSQL(QStringLiteral("UPDATE Liste SET Code = 199 WHERE Code = -1"));
         table.Refresh();
         QTRY_COMPARE(remises.count(), 1);
+        QCOMPARE(grille.Model().CellText(197, 0), QStringLiteral("L199"));
         QCOMPARE(grille.verticalScrollBar()->value(), centre);
         QCOMPARE(grille.currentIndex().row(), 200);
     }

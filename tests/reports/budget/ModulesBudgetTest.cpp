@@ -2,7 +2,15 @@
 
 #include "DmEtatBudget.h"
 #include "ModulesEtats.h"
+#include "PrintQString.h"
 #include "budget/CalcBudg.h"
+#include "report/Layout.h"
+#include "report/Output.h"
+#include "report/Template.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -95,6 +103,38 @@ TEST_F(ModulesBudgetTest, AParentRealisesItsSubLinesAndItsOwnCategory) {
     EXPECT_DOUBLE_EQ(Mt(*module, QStringLiteral("Total Dépenses"), 5, "R"), 492);
     EXPECT_DOUBLE_EQ(Mt(*module, QStringLiteral("Total Recettes"), 5, "R"), 1500);
     EXPECT_DOUBLE_EQ(Mt(*module, QStringLiteral("Solde cumulé"), 11, "R"), 1008);
+}
+
+// Both standard reports on the fixture, exported as text and compared with the committed files: a
+// table of the lines by month, the follow-up with each line's budget, realised and difference.
+TEST_F(ModulesBudgetTest, TheStandardReportsAreTablesOfTheLinesByMonth) {
+    Oper({2024, 3, 10}, {{5, "D", 80}, {6, "C", 1200}});
+    Oper({2024, 6, 1}, {{2, "D", 500}, {4, "D", 30}});
+    const struct {
+        const char* etat;
+        int acces;
+        const char* attendu;
+    } cas[] = {{"Budget", 70001, "budget.txt"}, {"Suivi budgétaire", 75001, "suivi.txt"}};
+    const QDir etats(QStringLiteral(LEDGORA_DATA_DIR "/Etats"));
+    const QDir attendus(QStringLiteral(LEDGORA_TEST_DIR "/attendu"));
+    QTemporaryDir sorties;
+    ASSERT_TRUE(sorties.isValid());
+    const auto lit = [](const QString& chemin) {
+        QFile f(chemin);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(absent)");
+    };
+    for (const auto& c : cas) {
+        const QString etat = QString::fromUtf8(c.etat);
+        SCOPED_TRACE(c.etat);
+        const auto module = Module(c.acces, etats.filePath(etat + QStringLiteral(".rpt")));
+        ASSERT_NE(module, nullptr);
+        module->InitVariables();
+        const report::Document doc = report::Lay(
+            report::LoadTemplate(etats.filePath(etat + QStringLiteral(".gab"))), module->Sources(), etat);
+        const QString sortie = QDir(sorties.path()).filePath(QLatin1String(c.attendu));
+        report::WriteText(doc, sortie);
+        EXPECT_EQ(lit(sortie), lit(attendus.filePath(QLatin1String(c.attendu))));
+    }
 }
 
 TEST_F(ModulesBudgetTest, AMissingBudgetGivesNoRecords) {

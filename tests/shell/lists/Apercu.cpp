@@ -1,7 +1,7 @@
 // Shows one list window over a dossier with a few sample rows, for looking at it, then ends after
 // the number of seconds given (10 by default):
-//   shell_lists_apercu rubriques|choixrub|classes|tiers|banques|devises|historique|paiements|classeurs|notes
-//   [s]
+//   shell_lists_apercu rubriques|choixrub|classes|choixclasse|tiers|choixtiers|banques|devises|historique|
+//   paiements|classeurs|notes [s]
 // With LEDGORA_RACINE set, the dossier is made there and kept.
 #include "AideMemoire.h"
 #include "Choix.h"
@@ -126,6 +126,10 @@ int main(int argc, char** argv) {
         dialogue.reset(choix);
     } else if (fenetre == QLatin1String("classes"))
         dialogue = std::make_unique<TfListeClasse>();
+    else if (fenetre == QLatin1String("choixclasse"))
+        dialogue = std::make_unique<TfChoixClasse>();
+    else if (fenetre == QLatin1String("choixtiers"))
+        dialogue = std::make_unique<TfChoixTiers>();
     else if (fenetre == QLatin1String("tiers"))
         dialogue = std::make_unique<TfListeTiers>();
     else if (fenetre == QLatin1String("banques"))

@@ -51,6 +51,24 @@ QVariantList Colonne(const QString& table, const QString& champ,
     return valeurs;
 }
 
+// The table holds exactly these rows.
+void Remplace(const QString& table, const QList<QVariantMap>& lignes) {
+    dmDossier->dbLedgora().ExecSQL(QStringLiteral("delete from ") + table);
+    for (const QVariantMap& ligne : lignes)
+        AjouteLigne(table, ligne);
+}
+
+// A stored category: code, label, abbreviation, kind, parent (0: top level), assignable.
+void AjouteRubrique(int code, const char* lib, const char* abrev, const char* categ, int parent,
+                    int affect = 1) {
+    AjouteLigne("Rubrique", {{"Code", code},
+                             {"Lib", lib},
+                             {"Abrev", abrev},
+                             {"Categ", categ},
+                             {"Affect", affect},
+                             {"RubParent", parent}});
+}
+
 int NbTaux() {
     return Colonne(QStringLiteral("Changedv"), QStringLiteral("Cours"), QStringLiteral("Devise1")).size();
 }
@@ -215,8 +233,32 @@ private slots:
         QCOMPARE(fenetre.tRub.State(), db::DataSetState::Browse);
         QCOMPARE(Colonne("Rubrique", "Lib"), QVariantList{"Vacances"});
         QCOMPARE(Colonne("Rubrique", "Abrev"), QVariantList{"VAC"});
-        QVERIFY(fenetre.tvArbre->currentItem());
-        QCOMPARE(fenetre.tvArbre->currentItem()->text(0), QStringLiteral("Vacances"));
+        QCOMPARE(fenetre.tvArbre->currentIndex().data().toString(), QStringLiteral("Vacances"));
+    }
+
+    // Each level of the tree in French order: accents beside their letter, case only as a
+    // tie-break; a row on a parent cycle is left out.
+    void arbreEnOrdreFrancais() {
+        AjouteRubrique(1, "zoo", "ZOO", "D", 0);
+        AjouteRubrique(2, "École", "ECO", "D", 0);
+        AjouteRubrique(3, "eau", "EAU", "D", 0);
+        AjouteRubrique(4, "Été", "ETE", "D", 2);
+        AjouteRubrique(5, "Ecran", "ECR", "D", 2);
+        AjouteRubrique(6, "Boucle", "BOU", "D", 7);
+        AjouteRubrique(7, "Cycle", "CYC", "D", 6);
+        TfListeRub fenetre;
+        fenetre.show();
+        const TModeleRub& modele = *fenetre.tvArbre->Modele();
+        const auto libelles = [&](const QModelIndex& parent) {
+            QStringList liste;
+            for (int rang = 0; rang < modele.rowCount(parent); ++rang)
+                liste << modele.index(rang, 0, parent).data().toString();
+            return liste;
+        };
+        QCOMPARE(libelles({}), (QStringList{"eau", "École", "zoo"}));
+        QCOMPARE(libelles(fenetre.tvArbre->Noeud(2)), (QStringList{"Ecran", "Été"}));
+        QVERIFY(!fenetre.tvArbre->Noeud(6).isValid());
+        QCOMPARE(fenetre.tvArbre->currentIndex().data().toString(), QStringLiteral("eau"));
     }
 
     // The pending-change question: Cancel keeps the window open and the change pending; No drops it.
@@ -243,71 +285,41 @@ private slots:
     // A kind change of a top category reaches every descendant in the same transaction: an injected
     // failure on a grandchild leaves all rows and the tree as stored, and the user's change pending.
     void propagationDeLaCategorieEnUneTransaction() {
-        AjouteLigne("Rubrique", {{"Code", 1},
-                                 {"Lib", "Maison"},
-                                 {"Abrev", "MAI"},
-                                 {"Categ", "D"},
-                                 {"Affect", 1},
-                                 {"RubParent", 0}});
-        AjouteLigne("Rubrique", {{"Code", 2},
-                                 {"Lib", "Loyer"},
-                                 {"Abrev", "LOY"},
-                                 {"Categ", "D"},
-                                 {"Affect", 1},
-                                 {"RubParent", 1}});
-        AjouteLigne("Rubrique", {{"Code", 3},
-                                 {"Lib", "Charges"},
-                                 {"Abrev", "CHA"},
-                                 {"Categ", "D"},
-                                 {"Affect", 1},
-                                 {"RubParent", 2}});
+        AjouteRubrique(1, "Maison", "MAI", "D", 0);
+        AjouteRubrique(2, "Loyer", "LOY", "D", 1);
+        AjouteRubrique(3, "Charges", "CHA", "D", 2);
         TfListeRub fenetre;
         fenetre.show();
-        QVERIFY(fenetre.tvArbre->Noeud(3));
+        QVERIFY(fenetre.tvArbre->Noeud(3).isValid());
         db::Database& base = fenetre.tRub.GetDatabase();
         base.ExecSQL("create trigger panne before update of Categ on Rubrique when new.Code = 3 "
                      "begin select raise(abort, 'panne'); end");
-        fenetre.tvArbre->setCurrentItem(fenetre.tvArbre->Noeud(1));
+        fenetre.tvArbre->Selectionne(1);
         fenetre.tRub.Edit();
         fenetre.tRub.Categ->SetAsString("R");
         QVERIFY_THROWS_EXCEPTION(std::exception, fenetre.Regle().Enregistre());
         QCOMPARE(Colonne("Rubrique", "Categ"), (QVariantList{"D", "D", "D"}));
-        QCOMPARE(fenetre.tvArbre->Noeud(1)->data(0, TArbreRub::RoleCateg).toString(), QStringLiteral("D"));
+        QCOMPARE(fenetre.tvArbre->Noeud(1).data(TModeleRub::RoleCateg).toString(), QStringLiteral("D"));
         QCOMPARE(fenetre.tRub.State(), db::DataSetState::Edit); // the typed change is kept, unsaved
         QCOMPARE(fenetre.tRub.Categ->AsString(), QStringLiteral("R"));
 
         base.ExecSQL("drop trigger panne");
-        fenetre.tvArbre->setCurrentItem(fenetre.tvArbre->Noeud(1));
+        fenetre.tvArbre->Selectionne(1);
         QCOMPARE(Enregistre(fenetre, {{"Categ", "R"}}, cadre_->env.boites), QString());
         QCOMPARE(Colonne("Rubrique", "Categ"), (QVariantList{"R", "R", "R"}));
-        QCOMPARE(fenetre.tvArbre->Noeud(3)->data(0, TArbreRub::RoleCateg).toString(), QStringLiteral("R"));
+        QCOMPARE(fenetre.tvArbre->Noeud(3).data(TModeleRub::RoleCateg).toString(), QStringLiteral("R"));
     }
 
     // Re-parenting: never under itself or a descendant, never under the other kind; on empty space
     // to the top level.
     void rattachement() {
-        AjouteLigne("Rubrique", {{"Code", 1},
-                                 {"Lib", "Maison"},
-                                 {"Abrev", "MAI"},
-                                 {"Categ", "D"},
-                                 {"Affect", 1},
-                                 {"RubParent", 0}});
-        AjouteLigne("Rubrique", {{"Code", 2},
-                                 {"Lib", "Loyer"},
-                                 {"Abrev", "LOY"},
-                                 {"Categ", "D"},
-                                 {"Affect", 1},
-                                 {"RubParent", 1}});
-        AjouteLigne("Rubrique", {{"Code", 3},
-                                 {"Lib", "Salaire"},
-                                 {"Abrev", "SAL"},
-                                 {"Categ", "R"},
-                                 {"Affect", 1},
-                                 {"RubParent", 0}});
+        AjouteRubrique(1, "Maison", "MAI", "D", 0);
+        AjouteRubrique(2, "Loyer", "LOY", "D", 1);
+        AjouteRubrique(3, "Salaire", "SAL", "R", 0);
         TfListeRub fenetre;
         fenetre.show();
         QList<DemandeBoite>& boites = cadre_->env.boites;
-        fenetre.tvArbre->setCurrentItem(fenetre.tvArbre->Noeud(1));
+        fenetre.tvArbre->Selectionne(1);
         QCOMPARE(Enregistre(fenetre, {{"RubParent", 2}}, boites),
                  QStringLiteral("La rubrique 'Maison' ne peut pas être rattachée à la rubrique 'Loyer'"));
         QCOMPARE(Enregistre(fenetre, {{"RubParent", 1}}, boites),
@@ -319,10 +331,10 @@ private slots:
                      "La catégorie de la rubrique 'Loyer' doit être la même que la rubrique 'Salaire'"));
         fenetre.Rattache(2, 0);
         QCOMPARE(Colonne("Rubrique", "RubParent"), (QVariantList{0, 0, 0}));
-        QVERIFY(!fenetre.tvArbre->Noeud(2)->parent());
+        QVERIFY(!fenetre.tvArbre->Noeud(2).parent().isValid());
 
         // The parent typed as an abbreviation; a text matching nothing clears it.
-        fenetre.tvArbre->setCurrentItem(fenetre.tvArbre->Noeud(2));
+        fenetre.tvArbre->Selectionne(2);
         fenetre.tRub.Edit();
         fenetre.cbRubParent->setEditText("mai");
         fenetre.cbRubParent->activated(0);
@@ -338,22 +350,12 @@ private slots:
     // The chooser picks only an assignable category; a preselected category that is gone selects
     // nothing.
     void choixDeRubrique() {
-        AjouteLigne("Rubrique", {{"Code", 1},
-                                 {"Lib", "Maison"},
-                                 {"Abrev", "MAI"},
-                                 {"Categ", "D"},
-                                 {"Affect", 0},
-                                 {"RubParent", 0}});
-        AjouteLigne("Rubrique", {{"Code", 2},
-                                 {"Lib", "Loyer"},
-                                 {"Abrev", "LOY"},
-                                 {"Categ", "D"},
-                                 {"Affect", 1},
-                                 {"RubParent", 1}});
+        AjouteRubrique(1, "Maison", "MAI", "D", 0, 0);
+        AjouteRubrique(2, "Loyer", "LOY", "D", 1);
         TfChoixRub absent;
         absent.CodeChoisi = 99;
         absent.show();
-        QVERIFY(!absent.tvArbre->currentItem());
+        QVERIFY(!absent.tvArbre->currentIndex().isValid());
         QVERIFY(!absent.bSelectionner->isEnabled());
         QVERIFY(cadre_->env.erreursInternes.isEmpty());
 
@@ -367,7 +369,7 @@ private slots:
                      "La rubrique 'Maison' n'est pas affectable. Utiliser une sous rubrique ou une autre "
                      "rubrique"));
         QVERIFY(choix.isVisible());
-        choix.tvArbre->setCurrentItem(choix.tvArbre->Noeud(2));
+        choix.tvArbre->Selectionne(2);
         choix.bSelectionner->click();
         QCOMPARE(choix.result(), int(QDialog::Accepted));
         QCOMPARE(choix.CodeChoisi, 2);
@@ -410,10 +412,7 @@ private slots:
         QVERIFY(w_RechDvseCode("X'Y"));
         QVERIFY(fenetre.tDevise.Locate("Code", {"X'Y"}));
         cadre_->env.boites.clear();
-        DefinitAfficheurBoite([this](const DemandeBoite& d) {
-            cadre_->env.boites << d;
-            return IDYES;
-        });
+        RepondOui();
         QVERIFY(fenetre.Regle().Supprime());
         QVERIFY(!w_RechDvseCode("X'Y"));
         QCOMPARE(NbTaux(), taux + 2);
@@ -461,10 +460,7 @@ private slots:
         QCOMPARE(cadre_->env.boites.last().texte, TauxSaisis::MsgTauxObligatoire);
         QCOMPARE(w_TauxChange("XTS", "EUR", QDate(2022, 6, 1)), 5.0);
 
-        DefinitAfficheurBoite([this](const DemandeBoite& d) {
-            cadre_->env.boites << d;
-            return IDYES;
-        });
+        RepondOui();
         historique.Supprime();
         QCOMPARE(historique.tChangeDv.RecordCount(), 1);
         historique.Supprime();
@@ -477,7 +473,7 @@ private slots:
 
     // The class chooser: an empty list selects no class; Cancel on the pending question keeps it open.
     void choixDeClasse() {
-        dmDossier->dbLedgora().ExecSQL("delete from Classe");
+        Remplace("Classe", {});
         TfChoixClasse vide;
         vide.CodeChoisi = 5;
         vide.show();
@@ -486,13 +482,25 @@ private slots:
         QCOMPARE(vide.CodeChoisi, 0);
         QCOMPARE(vide.LibChoisi, QString());
 
-        AjouteLigne("Classe", {{"Code", 1}, {"Lib", "Vacances"}, {"Abrev", "VAC"}});
-        AjouteLigne("Classe", {{"Code", 2}, {"Lib", "Travaux"}, {"Abrev", "TRA"}});
+        Remplace("Classe", {{{"Code", 1}, {"Lib", "Vacances"}, {"Abrev", "VAC"}},
+                            {{"Code", 2}, {"Lib", "Travaux"}, {"Abrev", "TRA"}}});
         TfChoixClasse choix;
         choix.CodeChoisi = 1;
         choix.show();
         QVERIFY(!choix.DetailVisible());
         QCOMPARE(choix.tClasse.Code->AsInteger(), 1);
+        // "Détails >" widens; from any width but the narrow one, it narrows again.
+        const int etroite = choix.width();
+        choix.bDetail->click();
+        QVERIFY(choix.DetailVisible() && choix.width() >= 636);
+        QCOMPARE(choix.bDetail->text(), QStringLiteral("< Liste"));
+        choix.bDetail->click();
+        QVERIFY(!choix.DetailVisible());
+        QCOMPARE(choix.width(), etroite);
+        choix.resize(etroite + 40, choix.height());
+        choix.bDetail->click();
+        QCOMPARE(choix.width(), etroite);
+        QCOMPARE(choix.bDetail->text(), QStringLiteral("Détails >"));
         QVERIFY_THROWS_EXCEPTION(base::EAbort, choix.tClasse.Edit()); // no editing of an existing class
         choix.Regle().Demande = [](QWidget*, const QString&) { return IDCANCEL; };
         choix.bAjouter->click();
@@ -509,15 +517,16 @@ private slots:
 
     // Binders stay numbered 1..n through a move, a delete and an add.
     void classeursSansTrou() {
-        dmDossier->dbLedgora().ExecSQL("delete from Classeur");
+        QList<QVariantMap> classeurs;
         for (int code : {1, 2, 3, 4})
-            AjouteLigne("Classeur", {{"Code", code},
-                                     {"Lib", QString("Classeur %1").arg(code)},
-                                     {"Abrev", QString("C%1").arg(code)},
-                                     {"Nr", code}});
+            classeurs.append({{"Code", code},
+                              {"Lib", QString("Classeur %1").arg(code)},
+                              {"Abrev", QString("C%1").arg(code)},
+                              {"Nr", code}});
+        Remplace("Classeur", classeurs);
         TfListeClasseur fenetre;
         fenetre.show();
-        DefinitAfficheurBoite([](const DemandeBoite&) { return IDYES; });
+        RepondOui();
         QVERIFY(fenetre.tClasseur.Locate("Code", {1}));
         fenetre.Deplace(-1); // the first one only beeps
         QCOMPARE(Colonne("Classeur", "Nr"), (QVariantList{1, 2, 3, 4}));
@@ -563,8 +572,8 @@ private slots:
 
     // The payee chooser stands on the payee of the label given and returns the label chosen.
     void choixDeTiers() {
-        AjouteLigne("Tiers", {{"Code", 1}, {"Lib", "Boulangerie"}, {"Abrev", "BOUL"}});
-        AjouteLigne("Tiers", {{"Code", 2}, {"Lib", "Pharmacie"}, {"Abrev", "PHAR"}});
+        Remplace("Tiers", {{{"Code", 1}, {"Lib", "Boulangerie"}, {"Abrev", "BOUL"}},
+                           {{"Code", 2}, {"Lib", "Pharmacie"}, {"Abrev", "PHAR"}}});
         TfChoixTiers choix;
         choix.LibChoisi = "Pharmacie";
         choix.show();
@@ -577,9 +586,8 @@ private slots:
 
     // The default-for-transfers box writes the default with the method; unticking never clears it.
     void modeParDefautDesVirements() {
-        dmDossier->dbLedgora().ExecSQL("delete from Paiemnt");
-        AjouteLigne("Paiemnt", {{"Code", 1}, {"Lib", "Virement"}, {"Abrev", "VIR"}, {"Chqauto", "0"}});
-        AjouteLigne("Paiemnt", {{"Code", 2}, {"Lib", "Chèque"}, {"Abrev", "CHQ"}, {"Chqauto", "1"}});
+        Remplace("Paiemnt", {{{"Code", 1}, {"Lib", "Virement"}, {"Abrev", "VIR"}, {"Chqauto", "0"}},
+                             {{"Code", 2}, {"Lib", "Chèque"}, {"Abrev", "CHQ"}, {"Chqauto", "1"}}});
         w_EcritPaiementDefVirements("Virement");
         dmDossier->PaiementDefVir = "Virement";
         TfListePaimnt fenetre;
@@ -622,6 +630,14 @@ private slots:
     }
 
 private:
+    // Every message box is recorded and answered Oui.
+    void RepondOui() {
+        DefinitAfficheurBoite([this](const DemandeBoite& d) {
+            cadre_->env.boites << d;
+            return IDYES;
+        });
+    }
+
     std::unique_ptr<CadreMdi> cadre_;
 };
 

@@ -152,6 +152,27 @@ private slots:
         QCOMPARE(fenetre.sbMain->currentMessage(), QString());
     }
 
+    // The flat look chosen is saved when the window closes and comes back at the next start.
+    void themeKeptAcrossARestart() {
+        {
+            TfMain fenetre;
+            fenetre.show();
+            QCOMPARE(fenetre.Theme(), QStringLiteral("Default"));
+            QVERIFY(fenetre.styleSheet().isEmpty());
+            fenetre.DefinitTheme(QStringLiteral("OfficeXP"));
+            QVERIFY(!fenetre.styleSheet().isEmpty());
+            fenetre.close();
+        }
+        QCOMPARE(ui::RegReadString(ui::ProgramKey(), QStringLiteral("Theme"), QString()),
+                 QStringLiteral("OfficeXP"));
+        TfMain suivante;
+        QCOMPARE(suivante.Theme(), QStringLiteral("OfficeXP"));
+        QVERIFY(!suivante.styleSheet().isEmpty());
+        suivante.DefinitTheme(QStringLiteral("inconnu"));
+        QCOMPARE(suivante.Theme(), QStringLiteral("Default"));
+        QVERIFY(suivante.styleSheet().isEmpty());
+    }
+
     void statusBarHiddenBySetting() {
         ui::RegWriteBool(ui::ProgramKey(), QStringLiteral("StatusBarVisible"), false);
         TfMain fenetre;
