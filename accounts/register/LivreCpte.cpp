@@ -17,6 +17,7 @@
 #include "data/DmRubrique.h"
 #include "db/Database.h"
 #include "db/FilterExpr.h"
+#include "db/FrenchText.h"
 #include "db/Reader.h"
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
@@ -131,9 +132,9 @@ QString ExpressionFiltreLivre(int Cpte, const TFiltreLivre* Filtre) {
         conditions << QStringLiteral("Mt <= ") + Nombre(*f.MtFin);
     // A literal ending in '*' is a prefix: any '*' the user typed stays part of the text.
     if (!f.Tiers.isEmpty())
-        conditions << QStringLiteral("Tiers = ") + Cite(f.Tiers + u'*');
+        conditions << QStringLiteral("upper(Tiers) = ") + Cite(db::FrenchUpper(f.Tiers) + u'*');
     if (!f.Paimnt.isEmpty())
-        conditions << QStringLiteral("Paimnt = ") + Cite(f.Paimnt + u'*');
+        conditions << QStringLiteral("upper(Paimnt) = ") + Cite(db::FrenchUpper(f.Paimnt) + u'*');
     QStringList etats;
     if (f.Rapprochees)
         etats << QStringLiteral("(Etat = 'E' and Dtpoint is not null)");
@@ -654,14 +655,25 @@ void TfLivreCpte::AppliqueFiltre() {
     }
     tEcri.Last();
     // The grid reads its rows once this handler has returned: the current row is shown after that.
+    montreLigneCouranteEnsuite();
+}
+
+void TfLivreCpte::montreLigneCouranteEnsuite() {
     QMetaObject::invokeMethod(
         this, [this] { montreLigneCourante(); }, Qt::QueuedConnection);
 }
 
 void TfLivreCpte::montreLigneCourante() {
     const int ligne = sdbgEcri->Model().CurrentRow();
-    if (ligne >= 0)
-        sdbgEcri->scrollTo(sdbgEcri->Model().index(ligne, 0));
+    if (ligne < 0)
+        return;
+    // The grid lays its rows out later, and does not scroll to a cell of a hidden (zero-width)
+    // column: lay out now and scroll to the row's first shown cell.
+    sdbgEcri->doItemsLayout();
+    int colonne = 0;
+    while (colonne + 1 < sdbgEcri->ColumnCount() && sdbgEcri->isColumnHidden(colonne))
+        ++colonne;
+    sdbgEcri->scrollTo(sdbgEcri->Model().index(ligne, colonne));
 }
 
 void TfLivreCpte::tEcriCalcFields() {
@@ -799,6 +811,7 @@ void TfLivreCpte::ActualiseFenetre() {
     tEcri.Refresh();
     AfficheSoldes();
     MajActions();
+    montreLigneCouranteEnsuite();
 }
 
 void TfLivreCpte::RechargeCompte() {
@@ -819,8 +832,7 @@ void TfLivreCpte::repositionne() {
     tEcri.Refresh();
     tEcri.Locate(QStringLiteral("Cpte;Nr"), {CodeCpte, tCpte.Dernecr->AsInteger()});
     AfficheSoldes();
-    QMetaObject::invokeMethod(
-        this, [this] { montreLigneCourante(); }, Qt::QueuedConnection);
+    montreLigneCouranteEnsuite();
 }
 
 void TfLivreCpte::saisit(TfAncEcri& Dialogue) {

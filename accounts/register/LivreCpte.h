@@ -159,6 +159,8 @@ private:
     static QString texteNbOper(int n);
     void repositionne();
     void montreLigneCourante();
+    // The same once the grid has read its rows (after the current handler).
+    void montreLigneCouranteEnsuite();
     // Runs the dialog; its refresh has run when it returns.
     void saisit(class TfAncEcri& Dialogue);
     void rafraichitAutres();

@@ -125,6 +125,7 @@ private:
         int field = -1; // a field, or a literal
         QVariant value;
         bool string = false;
+        bool upper = false; // upper(field): compared in upper case
     };
 
     const Token& Peek() const { return tokens_.at(pos_); }
@@ -182,6 +183,15 @@ private:
             if (t.text.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) {
                 return operand;
             }
+            if (IsKeyword(t, "upper") && Peek().kind == Kind::Open) {
+                Take();
+                operand = ReadOperand();
+                if (operand.field < 0 || operand.upper || Take().kind != Kind::Close) {
+                    Malformed(expression_, QStringLiteral("upper()"));
+                }
+                operand.upper = true;
+                return operand;
+            }
             for (int i = 0; i < fields_.size(); ++i) {
                 if (fields_.at(i).name.compare(t.text, Qt::CaseInsensitive) == 0) {
                     operand.field = i;
@@ -197,7 +207,10 @@ private:
         }
     }
 
-    QString Column(int field) const { return Quote(fields_.at(field).name); }
+    QString Column(const Operand& operand) const {
+        const QString name = Quote(fields_.at(operand.field).name);
+        return operand.upper ? QStringLiteral("upper(%1)").arg(name) : name;
+    }
 
     QString Bound(const QVariant& value) {
         out_.params << StorageValue(value);
@@ -215,7 +228,7 @@ private:
             if (!IsKeyword(Take(), "null") || left.field < 0) {
                 Malformed(expression_, QStringLiteral("IS NULL"));
             }
-            return Column(left.field) + (negated ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL"));
+            return Column(left) + (negated ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL"));
         }
         const Token op = Take();
         if (op.kind != Kind::Op) {
@@ -232,9 +245,9 @@ private:
             const QString second = Bound(right.value);
             return QStringLiteral("(%1 %2 %3)").arg(first, oper, second);
         }
-        const QString column = Column(left.field);
+        const QString column = Column(left);
         if (right.field >= 0) {
-            return QStringLiteral("(%1 %2 %3)").arg(column, oper, Column(right.field));
+            return QStringLiteral("(%1 %2 %3)").arg(column, oper, Column(right));
         }
         const FieldDef& field = fields_.at(left.field);
         const bool equality = oper == QLatin1String("=") || oper == QLatin1String("<>");
@@ -250,7 +263,9 @@ private:
             QString literal = right.value.toString();
             if (literal.endsWith(u'*')) {
                 literal.chop(1);
-                const QString prefix = QStringLiteral("substr(%1, 1, %2)").arg(column).arg(literal.size());
+                // substr() counts characters, not UTF-16 units.
+                const QString prefix =
+                    QStringLiteral("substr(%1, 1, %2)").arg(column).arg(literal.toUcs4().size());
                 return oper == QLatin1String("=")
                            ? QStringLiteral("(%1 = %2)").arg(prefix, Bound(literal))
                            : QStringLiteral("(%1 IS NOT %2)").arg(prefix, Bound(literal));

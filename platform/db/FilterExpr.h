@@ -19,8 +19,9 @@ struct FilterCondition {
 
 // Field names, = <> != < > <= >=, IS [NOT] NULL, and/or/not, parentheses, 'quoted' strings ('' is
 // a quote), numbers and NULL. A string that ends with '*' compared with = or <> means "starts
-// with". A field compared with '' with = or <> treats Null as empty, and <> keeps Null fields.
-// Throws EDBEngineError (InvalidValue, FieldNotFound) on a malformed expression.
+// with". upper(Field) compares the field in upper case (the literal is written in upper case). A field
+// compared with '' with = or <> treats Null as empty, and <> keeps Null fields. Throws EDBEngineError
+// (InvalidValue, FieldNotFound) on a malformed expression.
 FilterCondition TranslateFilter(const QString& expression, const QList<FieldDef>& fields);
 
 } // namespace db::sql

@@ -155,6 +155,14 @@ private slots:
             << f([](TFiltreLivre& x) { x.Tiers = QStringLiteral("1%"); }) << QStringList{};
         QTest::newRow("préfixe étoile")
             << f([](TFiltreLivre& x) { x.Tiers = QStringLiteral("C*"); }) << QStringList{};
+        QTest::newRow("préfixe minuscule")
+            << f([](TFiltreLivre& x) { x.Tiers = QStringLiteral("c"); }) << QStringList{"1", "4"};
+        QTest::newRow("préfixe ligature")
+            << f([](TFiltreLivre& x) { x.Tiers = QStringLiteral("CŒ"); }) << QStringList{"1"};
+        QTest::newRow("préfixe accent")
+            << f([](TFiltreLivre& x) { x.Tiers = QStringLiteral("zoÉ"); }) << QStringList{"7"};
+        QTest::newRow("paiement minuscule") << f([](TFiltreLivre& x) { x.Paimnt = QStringLiteral("cb"); })
+                                            << QStringList{"1", "2", "3", "4", "5", "7"};
         QTest::newRow("paiement") << f([](TFiltreLivre& x) { x.Paimnt = QStringLiteral("C"); })
                                   << QStringList{"1", "2", "3", "4", "5", "7"};
     }
@@ -289,6 +297,27 @@ private slots:
             livre.MenuEditionVentiler();
         }
         QCOMPARE(lecturesSeules, (QList<bool>{true, false}));
+    }
+
+    // A long register opens, and reloads, with its current (last) row in view.
+    void ligneCouranteVisible() {
+        AjouteCompte(QStringLiteral("EUR"));
+        for (int nr = 10; nr < 210; ++nr)
+            Oper(nr, QStringLiteral("2024-03-01"), QStringLiteral("E"), QStringLiteral("D"), 1,
+                 QStringLiteral("Lot"));
+        OuvreLivreCpte(1);
+        QVERIFY(fLivreCpte);
+        TfLivreCpte& livre = *fLivreCpte;
+        TKlevDBGrid& grille = *livre.sdbgEcri;
+        auto visible = [&grille] {
+            const QRect courante = grille.visualRect(grille.Model().index(grille.Model().CurrentRow(), cDt));
+            return !courante.isEmpty() && grille.viewport()->rect().contains(courante);
+        };
+        QTRY_VERIFY(visible());
+        QCOMPARE(livre.tEcri.Nr->AsInteger(), 209);
+        grille.scrollToTop();
+        livre.ActualiseFenetre();
+        QTRY_VERIFY(visible());
     }
 
 private:

@@ -134,6 +134,9 @@ TEST_F(CursorTest, RangesAndFiltersLimitTheCursor) {
         {"not (Type = 'E') or Code = 90", {"20", "40", "60", "80", "90"}},
         {"Lib = 'e*'", {"70", "90"}},
         {"Lib <> 'e*' and Code < 50", {"10", "20", "30", "40"}},
+        {"upper(Lib) = 'E*'", {"60", "70", "90"}},
+        {"upper(Lib) = 'ÉT*'", {"50", "80"}},
+        {"UPPER(Lib) <> 'Œ*' and Code < 40", {"10", "30"}},
         {"Solde > 6.5", {"10", "20"}},
         {"60 <= Code", {"60", "70", "80", "90"}},
         {"Lib = 'l''été'", {}},
@@ -144,6 +147,9 @@ TEST_F(CursorTest, RangesAndFiltersLimitTheCursor) {
     }
     ExpectEngineError(db::ErrorCode::FieldNotFound, [&] { t.SetFilter("Absent = 1"); });
     ExpectEngineError(db::ErrorCode::InvalidValue, [&] { t.SetFilter("Code = 'x' or"); });
+    for (const char* malformed : {"upper('x') = 'X'", "upper(Lib = 'X'", "upper(upper(Lib)) = 'X'"}) {
+        ExpectEngineError(db::ErrorCode::InvalidValue, [&] { t.SetFilter(malformed); });
+    }
 
     t.SetFilter("");
     t.OnFilterRecord = [](db::DataSet& ds) { return ds.FieldByName("Code").AsInteger() % 20 == 10; };

@@ -7,8 +7,10 @@
 #include "db/Table.h"
 #include "ini/IniFile.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -101,6 +103,28 @@ private slots:
                  (QStringList{QStringLiteral("-2,00"), QString(), QStringLiteral("1\u00A0234,50")}));
         QCOMPARE(grille.Model().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Libellé"));
         QCOMPARE(grille.columnWidth(0), 120);
+    }
+
+    // The keys of the window's commands reach them from the grid (Ins: a new row).
+    void lesRaccourcisDeLaFenetreTraversentLaGrille() {
+        liste_->table.Open();
+        liste_->Ajoute(1, QStringLiteral("L1"), 1);
+        QMainWindow fenetre;
+        auto* grille = new TKlevDBGrid;
+        grille->AddColumn(QStringLiteral("Lib"), QStringLiteral("Libellé"), 120);
+        grille->SetDataSet(&liste_->table);
+        fenetre.setCentralWidget(grille);
+        int nouvelles = 0;
+        QAction* nouvelle = fenetre.addAction(QStringLiteral("Nouvelle"));
+        nouvelle->setShortcut(QKeySequence(Qt::Key_Insert));
+        connect(nouvelle, &QAction::triggered, [&nouvelles] { ++nouvelles; });
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        fenetre.activateWindow();
+        grille->setFocus();
+        QTRY_VERIFY(grille->hasFocus());
+        QTest::keyClick(grille, Qt::Key_Insert);
+        QCOMPARE(nouvelles, 1);
     }
 
     void laLigneCouranteSuitLeCurseurDansLesDeuxSens() {
