@@ -3,7 +3,7 @@
 #include "Boutons.h"
 #include "base/Format.h"
 #include "base/NumberMask.h"
-#include "ecri/Codes.h"
+#include "data/Codes.h"
 #include "ecri/Ecri.h"
 #include "services/Globals.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Anc.h"
-#include "ecri/Codes.h"
+#include "data/Codes.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "base/Errors.h"
 #include "base/Format.h"
+#include "data/Codes.h"
 #include "data/DmModele.h"
-#include "ecri/Codes.h"
 #include "ecri/EcriModel.h"
 #include "ecri/EcriOper.h"
 #include "services/MsgDlg.h"

@@ -3,7 +3,7 @@
 #include "EcriOper.h"
 #include "ListeModel.h"
 #include "Voisins.h"
-#include "ecri/Codes.h"
+#include "data/Codes.h"
 #include "libs/LibCpte.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include "AncMDI.h"
 
+#include "data/Codes.h"
 #include "db/DataSet.h"
 #include "db/Database.h"
 #include "db/Reader.h"
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
-#include "ecri/Codes.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
 

@@ -13,6 +13,7 @@
 #include "Ventil.h"
 
 #include "base/NumberMask.h"
+#include "data/Codes.h"
 #include "data/DmCompte.h"
 #include "data/DmRubrique.h"
 #include "db/Database.h"
@@ -22,7 +23,6 @@
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
-#include "ecri/Codes.h"
 #include "ecri/EcriOper.h"
 #include "ecri/LibEcri.h"
 #include "grid/KlevDBGrid.h"

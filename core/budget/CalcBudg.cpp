@@ -2,11 +2,11 @@
 
 #include "budget/LibBudg.h"
 #include "budget/LignesBudget.h"
+#include "data/Codes.h"
 #include "data/DmBudget.h"
 #include "db/Database.h"
 #include "db/Reader.h"
 #include "dossier/Devises.h"
-#include "ecri/Codes.h"
 #include "libs/LibCpte.h"
 #include "libs/LibRub.h"
 #include "services/Dates.h"

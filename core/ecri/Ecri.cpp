@@ -1,12 +1,12 @@
 #include "ecri/Ecri.h"
 
+#include "data/Codes.h"
 #include "data/Compteurs.h"
 #include "data/DmClasse.h"
 #include "data/DmEcri.h"
 #include "data/DmRubrique.h"
 #include "db/Database.h"
 #include "dossier/Devises.h"
-#include "ecri/Codes.h"
 #include "ecri/LibEcri.h"
 #include "libs/LibClass.h"
 #include "libs/LibCpte.h"

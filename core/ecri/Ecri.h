@@ -11,7 +11,7 @@
 // tables change only through Enregistre and Supprime, each one transaction on the dossier database
 // (a savepoint inside a caller's transaction).
 //
-// Codes of an Ecri row (named in ecri/Codes.h): Genre "O" register operation, "P" planned-operation
+// Codes of an Ecri row (named in data/Codes.h): Genre "O" register operation, "P" planned-operation
 // template, "M" model template; Type "N" normal, "V" one row of a transfer; Etat "E" effective, "D"
 // deferred (debited at Dtdeb), "A" cancelled; Sens "D" debit, "C" credit. An operation is
 // reconciled when its Etat is "E" and its Dtpoint is set.

@@ -1,10 +1,10 @@
 #include "ecri/EcriModel.h"
 
+#include "data/Codes.h"
 #include "data/Compteurs.h"
 #include "data/DmEcri.h"
 #include "data/DmModele.h"
 #include "data/OutilsLib.h"
-#include "ecri/Codes.h"
 #include "services/Dates.h"
 #include "services/MsgDlg.h"
 

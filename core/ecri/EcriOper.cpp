@@ -1,10 +1,10 @@
 #include "ecri/EcriOper.h"
 
+#include "data/Codes.h"
 #include "data/DmCompte.h"
 #include "data/DmEcri.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
-#include "ecri/Codes.h"
 #include "ecri/DevelopLibelle.h"
 #include "libs/LibCpte.h"
 #include "libs/LibPaimnt.h"

@@ -1,9 +1,9 @@
 #include "ecri/EcriPlan.h"
 
+#include "data/Codes.h"
 #include "data/DmEcri.h"
 #include "data/OutilsLib.h"
 #include "db/Database.h"
-#include "ecri/Codes.h"
 #include "ecri/EcriOper.h"
 #include "ecri/LibEch.h"
 #include "services/Dates.h"

@@ -1,5 +1,6 @@
 #include "ecri/LibEch.h"
 
+#include "data/Codes.h"
 #include "data/Compteurs.h"
 #include "data/DataModule.h"
 #include "data/DmEcheanc.h"
@@ -8,7 +9,6 @@
 #include "db/Query.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
-#include "ecri/Codes.h"
 #include "ecri/EcriOper.h"
 #include "ecri/EcriPlan.h"
 #include "services/Dates.h"

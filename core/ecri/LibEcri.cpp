@@ -1,5 +1,6 @@
 #include "ecri/LibEcri.h"
 
+#include "data/Codes.h"
 #include "data/Compteurs.h"
 #include "data/DataModule.h"
 #include "data/DmCompte.h"
@@ -7,7 +8,6 @@
 #include "db/Database.h"
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
-#include "ecri/Codes.h"
 #include "ecri/EcriOper.h"
 #include "libs/LibCpte.h"
 #include "services/Dates.h"

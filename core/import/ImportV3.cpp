@@ -1,6 +1,7 @@
 #include "import/ImportV3.h"
 
 #include "base/Errors.h"
+#include "data/Codes.h"
 #include "data/Compteurs.h"
 #include "data/DBModel.h"
 #include "data/TablePasswords.h"
@@ -9,7 +10,6 @@
 #include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/OuvreDossier.h"
-#include "ecri/Codes.h"
 #include "ecri/EcriModel.h"
 #include "ecri/EcriOper.h"
 #include "ecri/LibEch.h"

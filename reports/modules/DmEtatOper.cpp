@@ -1,8 +1,8 @@
 #include "DmEtatOper.h"
 
+#include "data/Codes.h"
 #include "data/DataModule.h"
 #include "dossier/DmDossier.h"
-#include "ecri/Codes.h"
 
 #include <QHash>
 

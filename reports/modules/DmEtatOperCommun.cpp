@@ -1,8 +1,8 @@
 #include "DmEtatOperCommun.h"
 
+#include "data/Codes.h"
 #include "data/DataModule.h"
 #include "dossier/Devises.h"
-#include "ecri/Codes.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "DmEtatAnc.h"
 #include "DmEtatCpte.h"
 
+#include "data/Codes.h"
 #include "dossier/Devises.h"
-#include "ecri/Codes.h"
 
 #include <QDate>
 
