@@ -4,28 +4,22 @@
 // refresh, each beside the bare SQLite work that gives the same rows. With --apercu FILE the
 // register is shown on the smaller dossier for a few seconds instead (for a screenshot).
 
-#include "DossierGenerator.h"
 #include "GestCpte.h"
 #include "LdgrRes.h"
 #include "LivreCpte.h"
 #include "support/BenchReport.h"
+#include "support/GrandDossier.h"
 
-#include "data/TablePasswords.h"
 #include "db/Database.h"
-#include "db/Session.h"
 #include "dossier/DmDossier.h"
-#include "dossier/OuvreDossier.h"
 #include "grid/KlevDBGrid.h"
 #include "services/Globals.h"
-#include "services/MsgDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -42,15 +36,7 @@ constexpr double kRatioVise = 3.0;
 // A copy of the generated dossier opened in a shown main window; the account with most operations.
 class Registre {
 public:
-    explicit Registre(int operations) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages_.path());
-        DefinitRepDossiers(racine_.path());
-        db::Session::instance().AddPassword(MotPasseTables2());
-        DefinitAfficheurBoite([](const DemandeBoite&) { return IDOK; });
-        const QString rep = racine_.filePath(QStringLiteral("Grand.vqw"));
-        QDir().mkpath(rep);
-        generator::CopyDossier(generator::SharedDossier({.operations = operations}), rep);
-        w_OuvreDossier(rep, true);
+    explicit Registre(int operations) : dossier_(operations) {
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(Handle(),
                            "SELECT Cpte FROM Ecri WHERE Genre = 'O' GROUP BY Cpte ORDER BY count(*) DESC", -1,
@@ -66,11 +52,10 @@ public:
     ~Registre() {
         delete zone;
         DefinitFenetrePrincipale(nullptr);
-        w_FermeDossier();
     }
-    sqlite3* Handle() { return dmDossier->dbLedgora().Handle(); }
+    sqlite3* Handle() { return dossier_.Handle(); }
 
-    QTemporaryDir reglages_, racine_;
+    bench::GrandDossier dossier_; // first in, last out: the dossier closes after the windows
     QMainWindow principale;
     QMdiArea* zone = new QMdiArea;
     int compte = 0;
