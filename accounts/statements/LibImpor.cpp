@@ -35,11 +35,11 @@ struct EchecChargement {
 
 // The QIF record being read.
 struct EnregQIF {
-    QDate dt = Aujourdhui();
+    QDate dt;
     double mt = 0;
-    QString paimnt;
-    QString tiers;
-    QString nature;
+    QString paimnt{};
+    QString tiers{};
+    QString nature{};
 };
 
 // One statement line, whichever reader it comes from.
@@ -214,7 +214,7 @@ private:
         } else if (code == u'^') {
             if (section_ == SectionQIF::Operations)
                 Ecrit(numLigne);
-            enreg_ = EnregQIF{};
+            enreg_ = EnregQIF{.dt = aujourdhui_};
         }
     }
 
@@ -266,7 +266,8 @@ private:
     QChar separDecimal_;
     QChar separMilliers_;
     SectionQIF section_ = SectionQIF::Operations;
-    EnregQIF enreg_;
+    QDate aujourdhui_ = Aujourdhui(); // the date of a transaction without "D" line
+    EnregQIF enreg_{.dt = aujourdhui_};
     std::vector<LigneReleve> lues_; // the transactions read, in file order
     std::vector<int> numLignes_;    // the line of each one's "^"
 };
