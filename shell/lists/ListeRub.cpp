@@ -439,11 +439,7 @@ void TfListeRub::ChargeArbre() {
     for (int code : ouverts)
         tvArbre->setExpanded(modele->Noeud(code), true);
     tvArbre->Selectionne(selection);
-
-    // A parent being typed stays as typed.
-    const QString parent = cbRubParent->currentText();
     listeParents_->setStringList(modele->Libelles());
-    cbRubParent->setEditText(parent);
     if (!EnModification(tRub)) {
         PositionneRubrique();
         AfficheParent();
