@@ -2,7 +2,9 @@
 // levels, 20 000 payees): the time until the window has painted itself once, beside the bare SQLite
 // reads of the rows it shows ("bare_ms") and beside the same rows shown directly with Qt, a plain
 // view over a QStandardItemModel and plain combo boxes in a window of the same size ("bare_qt_ms").
-// Counters: ratio (window / bare reads), ratio_qt (window / bare Qt), goal_ratio and goal_ms.
+// Counters: ratio (window / bare reads), ratio_qt (window / bare Qt), goal_ratio and goal_ms; for the
+// payee list, whose grid reads only the rows on screen, also the bare reads of that page alone
+// ("bare_page_ms", "ratio_page").
 
 #include "LdgrRes.h"
 #include "ListeRub.h"
@@ -16,6 +18,7 @@
 #include "dossier/DmDossier.h"
 #include "dossier/OuvreDossier.h"
 #include "dossier/PrefDossier.h"
+#include "grid/KlevDBGrid.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
 
@@ -175,6 +178,7 @@ double Affichage(QWidget& fenetre, QSize taille = {}) {
 struct Mesure {
     double secondes;
     QSize taille;
+    int lignesVisibles; // rows of the window's grid on screen (0: none)
 };
 
 // Opens the window and waits for its first complete paint.
@@ -182,7 +186,10 @@ template <class Fenetre> Mesure Ouverture() {
     const auto debut = Clock::now();
     Fenetre fenetre;
     Affichage(fenetre);
-    const Mesure mesure{Secondes(debut), fenetre.size()};
+    const double secondes = Secondes(debut);
+    const auto* grille = fenetre.Grille;
+    const Mesure mesure{secondes, fenetre.size(),
+                        grille ? grille->rowAt(grille->viewport()->height() - 1) + 1 : 0};
     fenetre.hide();
     LibereDataModules();
     return mesure;
@@ -298,11 +305,22 @@ void BM_OuvreListeTiers(benchmark::State& state) {
     Instruction tiers(h, "SELECT * FROM Tiers ORDER BY Lib");
     Instruction rubriques(h, "SELECT Lib FROM Rubrique ORDER BY Lib");
     Instruction banques(h, "SELECT Nom FROM Banque");
+    // What the grid needs of the rows: their number and the page on screen.
+    Instruction nombre(h, "SELECT count(*) FROM Tiers");
+    Instruction page(h, "SELECT * FROM Tiers ORDER BY Lib LIMIT ?");
     for (auto _ : state) {
         const Mesure fenetre = Ouverture<TfListeTiers>();
         auto debut = Clock::now();
         benchmark::DoNotOptimize(tiers.LitTout() + rubriques.LitTout() + banques.LitTout());
         const double nu = Secondes(debut);
+
+        debut = Clock::now();
+        sqlite3_bind_int(*page, 1, fenetre.lignesVisibles);
+        benchmark::DoNotOptimize(nombre.LitTout() + page.LitTout() + rubriques.LitTout() + banques.LitTout());
+        const double nuPage = Secondes(debut);
+        state.counters["bare_page_ms"] = nuPage * 1000;
+        state.counters["ratio_page"] = fenetre.secondes / nuPage;
+        state.counters["rows_on_screen"] = fenetre.lignesVisibles;
 
         debut = Clock::now();
         const int lib = [&] {
