@@ -2,7 +2,6 @@
 // levels, 20 000 payees): the time until the window has painted itself once, beside the bare SQLite
 // reads of the rows it shows. Counters: bare_ms, ratio (window / bare), goal_ratio and goal_ms.
 
-#include "LdgrRes.h"
 #include "ListeRub.h"
 #include "ListeTiers.h"
 #include "data/DataModule.h"
@@ -15,6 +14,7 @@
 #include "dossier/OuvreDossier.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
+#include "support/BenchWindows.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -203,12 +203,5 @@ BENCHMARK(BM_OuvreListeRub)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_OuvreListeTiers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LEDGORA_DATA", LEDGORA_DATA_DIR);
-    QApplication application(argc, argv);
-    new TdmLdgrRes(&application);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWindowBenchmarks(argc, argv, {.data = LEDGORA_DATA_DIR});
 }

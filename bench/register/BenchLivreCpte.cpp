@@ -5,9 +5,9 @@
 // register is shown on the smaller dossier for a few seconds instead (for a screenshot).
 
 #include "GestCpte.h"
-#include "LdgrRes.h"
 #include "LivreCpte.h"
 #include "support/BenchReport.h"
+#include "support/BenchWindows.h"
 #include "support/GrandDossier.h"
 
 #include "db/Database.h"
@@ -20,7 +20,6 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -226,26 +225,17 @@ BENCHMARK(ChangementFiltre)->Apply(Tailles);
 BENCHMARK(RapprochementF6)->Apply(Tailles);
 BENCHMARK(RafraichissementGestionnaire)->Apply(Tailles);
 
+// The register of the smaller dossier with its progressive balances, for a screenshot.
+std::shared_ptr<void> Apercu(const QStringList&) {
+    auto r = std::make_shared<Registre>(10000);
+    OuvreLivreCpte(r->compte);
+    fLivreCpte->SousFenetre()->showMaximized();
+    fLivreCpte->MenuEditionSoldesProgr();
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool apercu = argc > 1 && QByteArray(argv[1]) == "--apercu";
-    if (!apercu)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LEDGORA_DATA", LEDGORA_DATA_DIR);
-    QApplication application(argc, argv);
-    new TdmLdgrRes(&application);
-    if (apercu) {
-        Registre r(10000);
-        OuvreLivreCpte(r.compte);
-        fLivreCpte->SousFenetre()->showMaximized();
-        fLivreCpte->MenuEditionSoldesProgr();
-        QTimer::singleShot(8000, &application, &QApplication::quit);
-        return application.exec();
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    bench::PrintGrowth();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWindowBenchmarks(argc, argv, {.data = LEDGORA_DATA_DIR, .preview = Apercu});
 }
