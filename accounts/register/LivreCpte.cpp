@@ -493,14 +493,11 @@ TKlevDBGrid* TfLivreCpte::GetGrille(int) const {
 
 void TfLivreCpte::chargeListeComptes() {
     cbCpte->clear();
-    TableCompte comptes;
-    comptes.SetIndexName(QStringLiteral("I_Lib"));
-    comptes.SetFilter(QStringLiteral("Type = ") + Cite(kCompteBanque));
-    comptes.SetFiltered(true);
-    comptes.Open();
     QStringList libelles;
-    for (comptes.First(); !comptes.Eof(); comptes.Next())
-        libelles << comptes.Lib->AsString();
+    db::Reader comptes(dmDossier->tDevise.GetDatabase(),
+                       QStringLiteral("SELECT Lib FROM Compte WHERE Type = ?"), {kCompteBanque});
+    while (comptes.Next())
+        libelles << comptes.AsString(0);
     libelles.sort(Qt::CaseInsensitive);
     cbCpte->addItems(libelles);
     cbCpte->setEditText(CodeCpte > 0 && tCpte.Active() ? tCpte.Lib->AsString() : QString());
