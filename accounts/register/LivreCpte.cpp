@@ -224,15 +224,14 @@ TfLivreCpte::TfLivreCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
     connect(cbCpte->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { ExecuteAction(*this, [this] { cbCpteExit(); }); });
 
+    // The two panels get their fields when first shown.
     pFiltreOper = new QWidget(this);
     pFiltreOper->setObjectName(QStringLiteral("pFiltreOper"));
-    construitFiltre(pFiltreOper);
     pFiltreOper->hide();
     layout()->addWidget(pFiltreOper);
 
     pSoldesProgr = new QWidget(this);
     pSoldesProgr->setObjectName(QStringLiteral("pSoldesProgr"));
-    construitSoldesProgr(pSoldesProgr);
     pSoldesProgr->hide();
     layout()->addWidget(pSoldesProgr);
 
@@ -586,9 +585,11 @@ void TfLivreCpte::afficheSolde(double Solde, QLabel* Libelle, QLabel* Contrevale
         Taux ? Montant(Solde * *Taux, dmDossier->FormatMontantContrevaleur, SymbContrevaleur) : QString());
     const bool rouge = (!tCpte.Soldemin->IsNull() && Solde <= tCpte.Soldemin->AsFloat()) ||
                        (!tCpte.Soldemax->IsNull() && Solde >= tCpte.Soldemax->AsFloat());
+    // A style sheet set again restyles the label: only a change is set.
     const QString style = rouge ? QStringLiteral("color: red;") : QString();
-    Libelle->setStyleSheet(style);
-    Contrevaleur->setStyleSheet(style);
+    for (QLabel* l : {Libelle, Contrevaleur})
+        if (l->styleSheet() != style)
+            l->setStyleSheet(style);
 }
 
 void TfLivreCpte::AfficheSoldes() {
@@ -960,6 +961,8 @@ void TfLivreCpte::MenuEditionEnregistrer() {
 }
 
 void TfLivreCpte::MenuEditionFiltrer() {
+    if (!bFiltreAppliquer)
+        construitFiltre(pFiltreOper);
     pFiltreOper->setVisible(pFiltreOper->isHidden());
     w_JoueSon(kSonPanneau);
     AppliqueFiltre();
@@ -967,6 +970,8 @@ void TfLivreCpte::MenuEditionFiltrer() {
 }
 
 void TfLivreCpte::MenuEditionSoldesProgr() {
+    if (!lSoldesProgrNbOper)
+        construitSoldesProgr(pSoldesProgr);
     for (QLabel* l : {lSoldesProgrDate, lSoldesProgrReel, lSoldesProgrBqe, lSoldesProgrDiff,
                       lSoldesProgrReelEuros, lSoldesProgrBqeEuros, lSoldesProgrDiffEuros, lSoldesProgrNbOper})
         l->clear();
