@@ -14,6 +14,7 @@
 #include "klevctrl/KlevDateEdit.h"
 #include "klevctrl/KlevNumericEdit.h"
 #include "services/MsgDlg.h"
+#include "support/BenchWindows.h"
 #include "support/DossierOuvert.h"
 
 #include <QApplication>
@@ -141,13 +142,8 @@ BENCHMARK(BM_SaisieOperations)->Arg(1000)->UseManualTime()->Unit(benchmark::kMil
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
     // A refusal would show a box: the run stops instead.
     DefinitAfficheurBoite(
         [](const DemandeBoite& boite) -> int { throw std::runtime_error(boite.texte.toStdString()); });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWindowBenchmarks(argc, argv, {});
 }

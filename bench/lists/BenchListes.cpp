@@ -6,7 +6,6 @@
 // payee list, whose grid reads only the rows on screen, also the bare reads of that page alone
 // ("bare_page_ms", "ratio_page").
 
-#include "LdgrRes.h"
 #include "ListeRub.h"
 #include "ListeTiers.h"
 #include "data/DataModule.h"
@@ -21,6 +20,7 @@
 #include "grid/KlevDBGrid.h"
 #include "services/Globals.h"
 #include "services/MsgDlg.h"
+#include "support/BenchWindows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -367,12 +367,5 @@ BENCHMARK(BM_OuvreListeTiers)
     ->DisplayAggregatesOnly(true);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LEDGORA_DATA", LEDGORA_DATA_DIR);
-    QApplication application(argc, argv);
-    new TdmLdgrRes(&application);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWindowBenchmarks(argc, argv, {.data = LEDGORA_DATA_DIR});
 }
