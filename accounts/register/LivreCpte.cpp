@@ -57,6 +57,7 @@ namespace {
 constexpr int kLargeurInitiale = 900;
 constexpr int kHauteurInitiale = 480;
 constexpr int kColonneEuros = 7;
+constexpr int kImageRegistre = 21;
 constexpr int kImageRapprochee = 27;
 constexpr int kImageAnnulee = 28;
 constexpr int kImageDifferee = 29;
@@ -182,6 +183,9 @@ TfLivreCpte::TfLivreCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
     Tag = GenreFenetre::LivreCpte;
     setWindowTitle(kCaption);
     lTitre->setText(kCaption);
+    if (const TdmLdgrRes* ressources = dmLdgrRes();
+        ressources && kImageRegistre < ressources->ilBoutons.size())
+        setWindowIcon(ressources->ilBoutons.at(kImageRegistre));
     ++nbRegistres;
     if (!fLivreCpte)
         fLivreCpte = this;

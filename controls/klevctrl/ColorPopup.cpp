@@ -366,6 +366,8 @@ void TColorPopup::paintEvent(QPaintEvent*) {
         if (!focus.isEmpty()) {
             QStyleOptionFocusRect option;
             option.initFrom(this);
+            // The palette is driven from the keyboard whenever it has the focus.
+            option.state |= QStyle::State_KeyboardFocusChange;
             option.rect = focus;
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
         }
