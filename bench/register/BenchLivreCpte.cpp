@@ -309,10 +309,12 @@ void ChangementFiltre(benchmark::State& state) {
         });
 }
 
-// The bare toggle: the operation's row and the account's balance written in one transaction.
+// The bare toggle: the operation's reconciliation date and the account's bank balance changed in one
+// transaction (values that really change: SQLite writes nothing for a row rewritten as it was).
 constexpr const char* kPointage =
-    "BEGIN; UPDATE Ecri SET Dtpoint = Dtpoint WHERE rowid = (SELECT max(rowid) FROM Ecri);"
-    " UPDATE Compte SET Soldebqe = Soldebqe WHERE Code = 1; COMMIT;";
+    "BEGIN; UPDATE Ecri SET Dtpoint = CASE WHEN Dtpoint IS NULL THEN date('now') END"
+    " WHERE rowid = (SELECT max(rowid) FROM Ecri);"
+    " UPDATE Compte SET Soldebqe = -Soldebqe - 1, Dtmodif = datetime('now') WHERE Code = 1; COMMIT;";
 
 void RapprochementF6(benchmark::State& state) {
     Registre r(static_cast<int>(state.range(0)));
