@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStandardItemModel>
@@ -50,20 +49,12 @@ public:
         sqlite3_step(s);
         compte = sqlite3_column_int(s, 0);
         sqlite3_finalize(s);
-        principale.setCentralWidget(zone);
-        principale.resize(1200, 800);
-        principale.show();
-        DefinitFenetrePrincipale(&principale);
-    }
-    ~Registre() {
-        delete zone;
-        DefinitFenetrePrincipale(nullptr);
     }
     sqlite3* Handle() { return dossier_.Handle(); }
 
     bench::GrandDossier dossier_; // first in, last out: the dossier closes after the windows
-    QMainWindow principale;
-    QMdiArea* zone = new QMdiArea;
+    bench::MainWindow principale;
+    QMdiArea* zone = principale.zone;
     int compte = 0;
 };
 
