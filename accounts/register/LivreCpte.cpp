@@ -57,6 +57,7 @@ namespace {
 constexpr int kLargeurInitiale = 900;
 constexpr int kHauteurInitiale = 480;
 constexpr int kColonneEuros = 7;
+constexpr int kImageRegistre = 21;
 constexpr int kImageRapprochee = 27;
 constexpr int kImageAnnulee = 28;
 constexpr int kImageDifferee = 29;
@@ -182,6 +183,9 @@ TfLivreCpte::TfLivreCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
     Tag = GenreFenetre::LivreCpte;
     setWindowTitle(kCaption);
     lTitre->setText(kCaption);
+    if (const TdmLdgrRes* ressources = dmLdgrRes();
+        ressources && kImageRegistre < ressources->ilBoutons.size())
+        setWindowIcon(ressources->ilBoutons.at(kImageRegistre));
     ++nbRegistres;
     if (!fLivreCpte)
         fLivreCpte = this;
@@ -224,15 +228,14 @@ TfLivreCpte::TfLivreCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
     connect(cbCpte->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { ExecuteAction(*this, [this] { cbCpteExit(); }); });
 
+    // The two panels get their fields when first shown.
     pFiltreOper = new QWidget(this);
     pFiltreOper->setObjectName(QStringLiteral("pFiltreOper"));
-    construitFiltre(pFiltreOper);
     pFiltreOper->hide();
     layout()->addWidget(pFiltreOper);
 
     pSoldesProgr = new QWidget(this);
     pSoldesProgr->setObjectName(QStringLiteral("pSoldesProgr"));
-    construitSoldesProgr(pSoldesProgr);
     pSoldesProgr->hide();
     layout()->addWidget(pSoldesProgr);
 
@@ -493,14 +496,11 @@ TKlevDBGrid* TfLivreCpte::GetGrille(int) const {
 
 void TfLivreCpte::chargeListeComptes() {
     cbCpte->clear();
-    TableCompte comptes;
-    comptes.SetIndexName(QStringLiteral("I_Lib"));
-    comptes.SetFilter(QStringLiteral("Type = ") + Cite(kCompteBanque));
-    comptes.SetFiltered(true);
-    comptes.Open();
     QStringList libelles;
-    for (comptes.First(); !comptes.Eof(); comptes.Next())
-        libelles << comptes.Lib->AsString();
+    db::Reader comptes(dmDossier->tDevise.GetDatabase(),
+                       QStringLiteral("SELECT Lib FROM Compte WHERE Type = ?"), {kCompteBanque});
+    while (comptes.Next())
+        libelles << comptes.AsString(0);
     libelles.sort(Qt::CaseInsensitive);
     cbCpte->addItems(libelles);
     cbCpte->setEditText(CodeCpte > 0 && tCpte.Active() ? tCpte.Lib->AsString() : QString());
@@ -589,9 +589,11 @@ void TfLivreCpte::afficheSolde(double Solde, QLabel* Libelle, QLabel* Contrevale
         Taux ? Montant(Solde * *Taux, dmDossier->FormatMontantContrevaleur, SymbContrevaleur) : QString());
     const bool rouge = (!tCpte.Soldemin->IsNull() && Solde <= tCpte.Soldemin->AsFloat()) ||
                        (!tCpte.Soldemax->IsNull() && Solde >= tCpte.Soldemax->AsFloat());
+    // A style sheet set again restyles the label: only a change is set.
     const QString style = rouge ? QStringLiteral("color: red;") : QString();
-    Libelle->setStyleSheet(style);
-    Contrevaleur->setStyleSheet(style);
+    for (QLabel* l : {Libelle, Contrevaleur})
+        if (l->styleSheet() != style)
+            l->setStyleSheet(style);
 }
 
 void TfLivreCpte::AfficheSoldes() {
@@ -963,6 +965,8 @@ void TfLivreCpte::MenuEditionEnregistrer() {
 }
 
 void TfLivreCpte::MenuEditionFiltrer() {
+    if (!bFiltreAppliquer)
+        construitFiltre(pFiltreOper);
     pFiltreOper->setVisible(pFiltreOper->isHidden());
     w_JoueSon(kSonPanneau);
     AppliqueFiltre();
@@ -970,6 +974,8 @@ void TfLivreCpte::MenuEditionFiltrer() {
 }
 
 void TfLivreCpte::MenuEditionSoldesProgr() {
+    if (!lSoldesProgrNbOper)
+        construitSoldesProgr(pSoldesProgr);
     for (QLabel* l : {lSoldesProgrDate, lSoldesProgrReel, lSoldesProgrBqe, lSoldesProgrDiff,
                       lSoldesProgrReelEuros, lSoldesProgrBqeEuros, lSoldesProgrDiffEuros, lSoldesProgrNbOper})
         l->clear();

@@ -96,7 +96,7 @@ public:
     TKlevNumericEdit* sneFiltreFin;
     QLineEdit* eFiltreTiers;
     QLineEdit* eFiltrePaimnt;
-    QPushButton* bFiltreAppliquer;
+    QPushButton* bFiltreAppliquer = nullptr; // the panel's fields are built when first shown
 
     QWidget* pSoldesProgr;
     QLabel* lSoldesProgrDate;
@@ -106,7 +106,7 @@ public:
     QLabel* lSoldesProgrReelEuros;
     QLabel* lSoldesProgrBqeEuros;
     QLabel* lSoldesProgrDiffEuros;
-    QLabel* lSoldesProgrNbOper;
+    QLabel* lSoldesProgrNbOper = nullptr; // the panel's fields are built when first shown
 
     void ChangeCpte(int Code);
     void AppliqueFiltre();

@@ -238,13 +238,16 @@ private:
         numLignes_.push_back(numLigne);
     }
 
-    // Writes the transactions read at once; when they cannot be, writes them one by one to name the
-    // first that cannot be written.
+    // Writes the transactions read at once; when they cannot be, that work is undone and they are
+    // written one by one with the same codes, so that the first that cannot be written is named.
     void Enregistre() {
         try {
+            db::Transaction lot(dmImport->tImpoper.GetDatabase());
             EcritLignesImpoper(typimport_, cpte_, lues_);
+            lot.Commit();
             return;
         } catch (const std::exception&) {
+            // The failure comes again below, at its transaction.
         }
         for (size_t i = 0; i < lues_.size(); ++i) {
             try {

@@ -88,7 +88,9 @@ QString FichierOFX(const QTemporaryDir& rep, int n) {
                 .arg(i)
                 .arg(l.tiers);
     }
-    texte += QStringLiteral("</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n");
+    texte +=
+        QStringLiteral("</BANKTRANLIST><LEDGERBAL><BALAMT>0<DTASOF>20250101</LEDGERBAL></STMTRS></STMTTRNRS>"
+                       "</BANKMSGSRSV1></OFX>\r\n");
     const QString chemin = rep.filePath(QStringLiteral("releve%1.ofx").arg(n));
     QFile f(chemin);
     if (!f.open(QIODevice::WriteOnly))

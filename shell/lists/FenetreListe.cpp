@@ -214,6 +214,7 @@ void TfListeFiche::Elargit(bool large) {
     bAnnuler->setVisible(large);
     bAide->setVisible(large);
     bDetail->setText(large ? QStringLiteral("< Liste") : QStringLiteral("Détails >"));
+    bDetail->setAccessibleName(bDetail->text());
     setMinimumWidth(0);
     layout()->activate();
     const int minimum = minimumSizeHint().width();

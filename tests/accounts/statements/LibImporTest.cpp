@@ -264,6 +264,24 @@ TEST_F(SurStaging, LesRestesDUnChargementInterrompuDisparaissent) {
     EXPECT_EQ(w_NouvCodeImpoper(-1), 4);
 }
 
+// A transaction that cannot be written is named by its ordinal and line; nothing of the load stays.
+TEST_F(SurStaging, UneTransactionNonEnregistrableEstNommee) {
+    ASSERT_EQ(ChargeQIF("!Type:Bank\r\nD01/03/2024\r\nT1\r\n^\r\nD02/03/2024\r\nT2\r\n^\r\nD03/03/2024\r\n"
+                        "T3\r\n^\r\n"),
+              3);
+    // The next codes are 2 (free again) then 3 (taken): the second transaction cannot be written.
+    dmImport->tImpoper.GetDatabase().ExecSQL(QStringLiteral("delete from Impoper where Code = 2"));
+    w_NouvCodeImpoper(1);
+    avertissements_.clear();
+    EXPECT_EQ(ChargeQIF("!Type:Bank\r\nD05/03/2024\r\nT4\r\n^\r\nD06/03/2024\r\nT5\r\n^\r\n"),
+              kQifErreurEcriture);
+    ASSERT_EQ(avertissements_.size(), 1);
+    EXPECT_EQ(avertissements_.at(0),
+              "Erreur lors de l'enregistrement de la transaction 2, ligne 7 du fichier");
+    EXPECT_EQ(Lignes(), (std::vector<Ligne>{{"2024-03-01", "C", 1, "", "", "", "D"},
+                                            {"2024-03-03", "C", 3, "", "", "", "D"}}));
+}
+
 TEST_F(SurStaging, FichierIntrouvable) {
     EXPECT_EQ(w_ChargeImpoperQIF(QDir(rep_.path()).filePath("absent.qif"), "T", 1, "EUR", "DD/MM/YYYY", ",",
                                  "", true),
