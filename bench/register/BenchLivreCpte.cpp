@@ -27,6 +27,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -72,29 +73,39 @@ double Bare(sqlite3* h, int compte, const char* sql) {
     return Seconds(debut);
 }
 
-// Times ours, the bare query and bare Qt once each per iteration; kept as two works: ours beside
-// bare Qt (the goal) and ours beside the bare query.
+double Mediane(std::vector<double> valeurs) {
+    std::sort(valeurs.begin(), valeurs.end());
+    const std::size_t n = valeurs.size();
+    return n == 0 ? 0 : n % 2 ? valeurs[n / 2] : (valeurs[n / 2 - 1] + valeurs[n / 2]) / 2;
+}
+
+// Times ours, the bare query and bare Qt once each per iteration, after one run of each left out
+// (the first window of a process pays for fonts, styles and pictures); kept as medians under two
+// works: ours beside bare Qt (the goal) and ours beside the bare query.
 template <class Ours, class Bare, class BareQt>
 void CompareQt(benchmark::State& state, const std::string& work, Ours&& ours, Bare&& bare, BareQt&& bareQt) {
-    double oursSum = 0;
-    double bareSum = 0;
-    double qtSum = 0;
+    ours();
+    bare();
+    bareQt();
+    std::vector<double> o, b, q;
     for (auto _ : state) {
-        const double o = ours();
-        bareSum += bare();
-        qtSum += bareQt();
-        state.SetIterationTime(o);
-        oursSum += o;
+        o.push_back(ours());
+        b.push_back(bare());
+        q.push_back(bareQt());
+        state.SetIterationTime(o.back());
     }
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["bare_ms"] = bareSum / n * 1000;
-    state.counters["bareqt_ms"] = qtSum / n * 1000;
-    state.counters["ratio"] = oursSum / qtSum;
-    state.counters["ratio_query"] = oursSum / bareSum;
+    const double oursMs = Mediane(o) * 1000;
+    const double bareMs = Mediane(b) * 1000;
+    const double qtMs = Mediane(q) * 1000;
+    state.counters["median_ms"] = oursMs;
+    state.counters["bare_ms"] = bareMs;
+    state.counters["bareqt_ms"] = qtMs;
+    state.counters["ratio"] = oursMs / qtMs;
+    state.counters["ratio_query"] = oursMs / bareMs;
     state.counters["goal"] = kRatioVise;
     const long size = static_cast<long>(state.range(0));
-    bench::Measures()[work + " (vs bare Qt)"][size] = {oursSum / n * 1000, qtSum / n * 1000, kRatioVise};
-    bench::Measures()[work + " (vs query)"][size] = {oursSum / n * 1000, bareSum / n * 1000, kRatioVise};
+    bench::Measures()[work + " (vs bare Qt)"][size] = {oursMs, qtMs, kRatioVise};
+    bench::Measures()[work + " (vs query)"][size] = {oursMs, bareMs, kRatioVise};
 }
 
 // Bare Qt: rows of a query in a plain QStandardItemModel, in a plain QTableView of a given size.
@@ -144,17 +155,21 @@ constexpr const char* kValeursLigne =
     " LEFT JOIN Ventil v ON v.Code = e.Ventil AND v.Nr = 1 LEFT JOIN Rubrique r ON r.Code = v.Rubrique"
     " WHERE e.rowid = ?";
 
+// The current row of a statement as text.
+QStringList Textes(sqlite3_stmt* s) {
+    QStringList ligne;
+    for (int c = 0; c < sqlite3_column_count(s); ++c)
+        ligne << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+    return ligne;
+}
+
 // Every row of a query as text.
 std::vector<QStringList> LignesRequete(sqlite3* h, const char* sql) {
     std::vector<QStringList> lignes;
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(h, sql, -1, &s, nullptr);
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        QStringList ligne;
-        for (int c = 0; c < sqlite3_column_count(s); ++c)
-            ligne << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
-        lignes.push_back(std::move(ligne));
-    }
+    while (sqlite3_step(s) == SQLITE_ROW)
+        lignes.push_back(Textes(s));
     sqlite3_finalize(s);
     return lignes;
 }
@@ -172,12 +187,8 @@ std::vector<QStringList> LignesNues(sqlite3* h, int compte, const char* sqlCles,
     sqlite3_prepare_v2(h, kValeursLigne, -1, &s, nullptr);
     for (std::size_t i = cles.size() > std::size_t(shown) ? cles.size() - shown : 0; i < cles.size(); ++i) {
         sqlite3_bind_int64(s, 1, cles[i]);
-        if (sqlite3_step(s) == SQLITE_ROW) {
-            QStringList ligne;
-            for (int c = 0; c < sqlite3_column_count(s); ++c)
-                ligne << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
-            lignes.push_back(std::move(ligne));
-        }
+        if (sqlite3_step(s) == SQLITE_ROW)
+            lignes.push_back(Textes(s));
         sqlite3_reset(s);
     }
     sqlite3_finalize(s);

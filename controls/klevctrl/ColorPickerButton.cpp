@@ -12,7 +12,6 @@
 #include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -425,10 +424,10 @@ void TColorPickerButton::paintEvent(QPaintEvent*) {
     p.drawPolygon(pointe, 3);
 
     if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(3, 3, -3, -3);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+        // A dashed outline: a style's focus frame may tint the colour it surrounds.
+        p.setPen(QPen(pal.color(QPalette::Highlight), 1, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(1, 1, -2, -2));
     }
 }
 

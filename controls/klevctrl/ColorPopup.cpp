@@ -7,8 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QToolTip>
 #include <qdrawutil.h>
 
@@ -364,12 +362,10 @@ void TColorPopup::paintEvent(QPaintEvent*) {
         else if (position != kAucune)
             focus = RectangleDe(position).adjusted(1, 1, -1, -1);
         if (!focus.isEmpty()) {
-            QStyleOptionFocusRect option;
-            option.initFrom(this);
-            // The palette is driven from the keyboard whenever it has the focus.
-            option.state |= QStyle::State_KeyboardFocusChange;
-            option.rect = focus;
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+            // A dashed outline: a style's focus frame may tint the colours it surrounds.
+            p.setPen(QPen(pal.color(QPalette::Highlight), 1, Qt::DashLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(focus.adjusted(0, 0, -1, -1));
         }
     }
     qDrawShadePanel(&p, rect(), pal, false, 1);
