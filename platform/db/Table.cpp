@@ -170,8 +170,9 @@ struct Table::Cursor {
         }
         if (!streaming) {
             // A walk that goes on past its first page of records: one statement steps along the
-            // rest (the first page alone never makes SQLite sort a whole filtered table).
-            if (row < kPageSize || row != lastRow + 1 || PageHolds(row) || !streamAllowed ||
+            // rest (the first page alone never makes SQLite sort a whole filtered table). A
+            // search landing on the row after the last one read is no walk.
+            if (row < kPageSize || row != lastRow + 1 || pageRows == 1 || PageHolds(row) || !streamAllowed ||
                 !StartStream(row)) {
                 return false;
             }
@@ -267,6 +268,18 @@ struct Table::Cursor {
         while (count < pageRows && ids.Has(first + count)) {
             ++count;
         }
+        if (count == 1) {
+            // One record (a search's): by its rowid, not through the page's list of rowids.
+            sql::Statement statement(d->Cached(selectSql));
+            statement.Bind(1, ids.At(first));
+            page.values.assign(1, std::vector<QVariant>(fields.size()));
+            if (statement.Step()) {
+                ReadValues(statement.get(), 0, &page.values.front());
+            }
+            page.first = first;
+            page.stamp = Now();
+            return;
+        }
         std::vector<std::pair<qint64, int>> places; // rowid -> place in the page, sorted by rowid
         sql::Statement statement(d->Cached(pageSql));
         for (int i = 0; i < kPageSize; ++i) {
@@ -348,13 +361,18 @@ struct Table::Cursor {
                         .arg(table, assignments.join(u','))
                         .arg(defs.size() + 1);
         deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(table);
+        BuildKeySql();
+    }
+
+    // The statement reading the keys of the order, the only one that depends on it.
+    void BuildKeySql() {
         QStringList keys;
         for (const KeyPart& part : order) {
             keys << sql::Quote(defs.at(part.column).name);
         }
-        keySql = keys.isEmpty()
-                     ? QString()
-                     : QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1").arg(keys.join(u','), table);
+        keySql = keys.isEmpty() ? QString()
+                                : QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1")
+                                      .arg(keys.join(u','), location.Qualified());
     }
 
     QString KeyExpression(const KeyPart& part) const {
@@ -539,7 +557,8 @@ void Table::SetTableName(const QString& name) {
 }
 
 Database& Table::GetDatabase() const {
-    return Session::instance().DatabaseFor(databaseName_);
+    // An open cursor keeps its database: an alias cannot move while its tables are open.
+    return cursor_ ? *cursor_->database : Session::instance().DatabaseFor(databaseName_);
 }
 
 bool Table::Exists() const {
@@ -796,7 +815,13 @@ Bookmark Table::WriteRecord(bool inserting) {
             moves = changed && (handlerFilter || watched.contains(static_cast<int>(i)));
         }
     }
-    if (wasCurrent && !moves) {
+    // A record added after every other one (a new highest code) keeps the rows read.
+    const bool appended =
+        wasCurrent && inserting && !(Filtered() && OnFilterRecord) && c.ids.AppendIfLast(written);
+    if (appended) {
+        ++c.rowsVersion;
+    }
+    if (wasCurrent && (!moves || appended)) {
         c.seen = c.Generation();
     } else {
         c.stale = true;
@@ -861,7 +886,7 @@ void Table::ApplyOrder(const QString& indexName, const QString& fieldNames) {
     c.ranged = false;
     c.rangeStart.clear();
     c.rangeEnd.clear();
-    c.BuildSql();
+    c.BuildKeySql();
     c.stale = true;
     Reposition(CurrentBookmark());
     emit refreshed();
