@@ -389,13 +389,7 @@ void TfAncEcri::FormShow() {
     if (DepuisModele) {
         TEcriModel modele(CodeEcri);
         Ecri = ClasseEcri(0);
-        Ecri->CopieEcri(modele);
-        Ecri->Dt = Aujourdhui();
-        Ecri->Dtdeb.reset();
-        TypeEcri = Ecri->Type;
-        Ecri->Dtpoint.reset();
-        Ecri->DtpointD.reset();
-        Ecri->DtpointC.reset();
+        montreDepuis(modele);
         bModele->show();
     } else {
         Ecri = ClasseEcri(CodeEcri);

@@ -135,6 +135,7 @@ void TfListeModel::Supprime() {
 TfChoixModel::TfChoixModel(QWidget* parent) : TfListeModel(parent) {
     setWindowTitle(QStringLiteral("Sélectionner un modèle"));
     bFermer->setText(QStringLiteral("Annuler"));
+    bFermer->setAccessibleName(bFermer->text());
     bOK = Bouton(this, "bOK", QStringLiteral("OK"));
     bOK->setDefault(true);
     boutons->addWidget(bOK);

@@ -1,6 +1,7 @@
 #include "AncRech.h"
 
 #include "AncMDI.h"
+#include "Bouton.h"
 
 #include "data/Codes.h"
 #include "db/DataSet.h"
@@ -43,13 +44,6 @@ QCheckBox* Case(QWidget* parent, const char* nom, const QString& texte) {
     cb->setObjectName(QLatin1String(nom));
     cb->setAccessibleName(QString(texte).remove(u'&'));
     return cb;
-}
-
-QPushButton* Bouton(QWidget* parent, const char* nom, const QString& texte) {
-    auto* b = new QPushButton(texte, parent);
-    b->setObjectName(QLatin1String(nom));
-    b->setAccessibleName(QString(texte).remove(u'&'));
-    return b;
 }
 
 } // namespace

@@ -57,6 +57,7 @@ namespace {
 constexpr int kLargeurInitiale = 900;
 constexpr int kHauteurInitiale = 480;
 constexpr int kColonneEuros = 7;
+constexpr int kImageRegistre = 21;
 constexpr int kImageRapprochee = 27;
 constexpr int kImageAnnulee = 28;
 constexpr int kImageDifferee = 29;
@@ -182,18 +183,21 @@ TfLivreCpte::TfLivreCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
     Tag = GenreFenetre::LivreCpte;
     setWindowTitle(kCaption);
     lTitre->setText(kCaption);
+    if (const TdmLdgrRes* ressources = dmLdgrRes();
+        ressources && kImageRegistre < ressources->ilBoutons.size())
+        setWindowIcon(ressources->ilBoutons.at(kImageRegistre));
     ++nbRegistres;
     if (!fLivreCpte)
         fLivreCpte = this;
 
     tCpte.SetIndexName({});
     tEcri.SetIndexName(QStringLiteral("I_Cptedtnrgenre"));
-    tEcri.AddCalculatedField(QStringLiteral("Deb"), db::FieldType::Float);
-    tEcri.AddCalculatedField(QStringLiteral("Cred"), db::FieldType::Float);
-    tEcri.AddCalculatedField(QStringLiteral("LibRub"), db::FieldType::String, 80);
-    tEcri.AddCalculatedField(QStringLiteral("LigneNature"), db::FieldType::String, 100);
-    tEcri.AddCalculatedField(QStringLiteral("ImageEtat"), db::FieldType::Integer);
-    tEcri.AddCalculatedField(QStringLiteral("Euros"), db::FieldType::Float);
+    deb_ = &tEcri.AddCalculatedField(QStringLiteral("Deb"), db::FieldType::Float);
+    cred_ = &tEcri.AddCalculatedField(QStringLiteral("Cred"), db::FieldType::Float);
+    libRub_ = &tEcri.AddCalculatedField(QStringLiteral("LibRub"), db::FieldType::String, 80);
+    ligneNature_ = &tEcri.AddCalculatedField(QStringLiteral("LigneNature"), db::FieldType::String, 100);
+    imageEtat_ = &tEcri.AddCalculatedField(QStringLiteral("ImageEtat"), db::FieldType::Integer);
+    euros_ = &tEcri.AddCalculatedField(QStringLiteral("Euros"), db::FieldType::Float);
     tEcri.OnCalcFields = [this](db::DataSet&) { tEcriCalcFields(); };
     tEcri.AfterScroll = [this](db::DataSet&) { tEcriAfterScroll(); };
     tVentil.SetIndexName({});
@@ -224,15 +228,14 @@ TfLivreCpte::TfLivreCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
     connect(cbCpte->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { ExecuteAction(*this, [this] { cbCpteExit(); }); });
 
+    // The two panels get their fields when first shown.
     pFiltreOper = new QWidget(this);
     pFiltreOper->setObjectName(QStringLiteral("pFiltreOper"));
-    construitFiltre(pFiltreOper);
     pFiltreOper->hide();
     layout()->addWidget(pFiltreOper);
 
     pSoldesProgr = new QWidget(this);
     pSoldesProgr->setObjectName(QStringLiteral("pSoldesProgr"));
-    construitSoldesProgr(pSoldesProgr);
     pSoldesProgr->hide();
     layout()->addWidget(pSoldesProgr);
 
@@ -493,14 +496,11 @@ TKlevDBGrid* TfLivreCpte::GetGrille(int) const {
 
 void TfLivreCpte::chargeListeComptes() {
     cbCpte->clear();
-    TableCompte comptes;
-    comptes.SetIndexName(QStringLiteral("I_Lib"));
-    comptes.SetFilter(QStringLiteral("Type = ") + Cite(kCompteBanque));
-    comptes.SetFiltered(true);
-    comptes.Open();
     QStringList libelles;
-    for (comptes.First(); !comptes.Eof(); comptes.Next())
-        libelles << comptes.Lib->AsString();
+    db::Reader comptes(dmDossier->tDevise.GetDatabase(),
+                       QStringLiteral("SELECT Lib FROM Compte WHERE Type = ?"), {kCompteBanque});
+    while (comptes.Next())
+        libelles << comptes.AsString(0);
     libelles.sort(Qt::CaseInsensitive);
     cbCpte->addItems(libelles);
     cbCpte->setEditText(CodeCpte > 0 && tCpte.Active() ? tCpte.Lib->AsString() : QString());
@@ -548,6 +548,7 @@ void TfLivreCpte::ChangeCpte(int Code) {
 
 void TfLivreCpte::chargeFormatsDevise() {
     jour_ = QDate::currentDate();
+    oublieValeursLues();
     const QString devise = tCpte.Devise->AsString();
     if (w_RechDvseCode(devise)) {
         SymbDevise = dmDossier->tDevise.Symb->AsString();
@@ -588,9 +589,11 @@ void TfLivreCpte::afficheSolde(double Solde, QLabel* Libelle, QLabel* Contrevale
         Taux ? Montant(Solde * *Taux, dmDossier->FormatMontantContrevaleur, SymbContrevaleur) : QString());
     const bool rouge = (!tCpte.Soldemin->IsNull() && Solde <= tCpte.Soldemin->AsFloat()) ||
                        (!tCpte.Soldemax->IsNull() && Solde >= tCpte.Soldemax->AsFloat());
+    // A style sheet set again restyles the label: only a change is set.
     const QString style = rouge ? QStringLiteral("color: red;") : QString();
-    Libelle->setStyleSheet(style);
-    Contrevaleur->setStyleSheet(style);
+    for (QLabel* l : {Libelle, Contrevaleur})
+        if (l->styleSheet() != style)
+            l->setStyleSheet(style);
 }
 
 void TfLivreCpte::AfficheSoldes() {
@@ -679,22 +682,18 @@ void TfLivreCpte::montreLigneCourante() {
 void TfLivreCpte::tEcriCalcFields() {
     const bool debit = tEcri.Sens->AsString() == kSensDebit;
     const double mt = tEcri.Mt->AsFloat();
-    db::Field& deb = tEcri.FieldByName(QStringLiteral("Deb"));
-    db::Field& cred = tEcri.FieldByName(QStringLiteral("Cred"));
     if (debit) {
-        deb.SetAsFloat(mt);
-        cred.Clear();
+        deb_->SetAsFloat(mt);
+        cred_->Clear();
     } else {
-        deb.Clear();
-        cred.SetAsFloat(mt);
+        deb_->Clear();
+        cred_->SetAsFloat(mt);
     }
     // A missing rate leaves the cell blank (one warning per pair), never ends the program.
-    db::Field& euros = tEcri.FieldByName(QStringLiteral("Euros"));
-    if (const std::optional<double> taux = w_TauxChangeAffichage(
-            tCpte.Devise->AsString(), dmDossier->DeviseContrevaleur, tEcri.Dt->AsDate()))
-        euros.SetAsFloat((debit ? -mt : mt) * *taux);
+    if (const std::optional<double> taux = tauxContrevaleur(tEcri.Dt->AsDate()))
+        euros_->SetAsFloat((debit ? -mt : mt) * *taux);
     else
-        euros.Clear();
+        euros_->Clear();
     int image = -1;
     if (!tEcri.Dtpoint->IsNull())
         image = kImageRapprochee;
@@ -702,33 +701,48 @@ void TfLivreCpte::tEcriCalcFields() {
         image = kImageAnnulee;
     else if (tEcri.Etat->AsString() == kEtatDifferee)
         image = kImageDifferee;
-    tEcri.FieldByName(QStringLiteral("ImageEtat")).SetAsInteger(image);
+    imageEtat_->SetAsInteger(image);
     const QString nature = tEcri.Nature->AsString();
     const qsizetype retour = nature.indexOf(u'\r');
-    tEcri.FieldByName(QStringLiteral("LigneNature"))
-        .SetAsString(retour < 0 ? nature : nature.left(retour) + QStringLiteral("..."));
+    ligneNature_->SetAsString(retour < 0 ? nature : nature.left(retour) + QStringLiteral("..."));
     QString libRub;
     const int nbVentil = tEcri.Nrventil->AsInteger();
     if (nbVentil == 1) {
         const int ventil = tEcri.Ventil->AsInteger();
-        const QList<QVariant> ligne = tVentil.Locate(QStringLiteral("Code;Nr"), {ventil, 1})
-                                          ? QList<QVariant>{tVentil.Mt->AsFloat(), tVentil.Sens->AsString(),
-                                                            tVentil.Rubrique->AsInteger()}
-                                          : QList<QVariant>{};
-        if (ligne.isEmpty())
+        if (!tVentil.Locate(QStringLiteral("Code;Nr"), {ventil, 1}))
             ErreurInterneAbort(
                 QStringLiteral("LivreCpte"), QStringLiteral("TfLivreCpte.tEcriCalcFields"), 50,
                 QStringLiteral("Problème de recherche (Ventil.db):\r\nLigne de ventilation non "
                                "trouvée : %d, %d"),
                 {ventil, 1});
-        if (ligne.at(0).toDouble() == mt && ligne.at(1).toString() == tEcri.Sens->AsString())
-            libRub = w_RechRubCode(ligne.at(2).toInt()) ? dmRubrique->tRub.Lib->AsString() : QString();
+        if (tVentil.Mt->AsFloat() == mt && tVentil.Sens->AsString() == tEcri.Sens->AsString())
+            libRub = libelleRubrique(tVentil.Rubrique->AsInteger());
         else
             libRub = QStringLiteral("(Ventilation)");
     } else if (nbVentil > 1) {
         libRub = QStringLiteral("(Ventilation)");
     }
-    tEcri.FieldByName(QStringLiteral("LibRub")).SetAsString(libRub);
+    libRub_->SetAsString(libRub);
+}
+
+std::optional<double> TfLivreCpte::tauxContrevaleur(const QDate& Dt) {
+    auto connu = taux_.constFind(Dt);
+    if (connu == taux_.constEnd())
+        connu = taux_.insert(
+            Dt, w_TauxChangeAffichage(tCpte.Devise->AsString(), dmDossier->DeviseContrevaleur, Dt));
+    return *connu;
+}
+
+QString TfLivreCpte::libelleRubrique(int Code) {
+    auto connu = rubriques_.constFind(Code);
+    if (connu == rubriques_.constEnd())
+        connu = rubriques_.insert(Code, w_RechRubCode(Code) ? dmRubrique->tRub.Lib->AsString() : QString());
+    return *connu;
+}
+
+void TfLivreCpte::oublieValeursLues() {
+    taux_.clear();
+    rubriques_.clear();
 }
 
 void TfLivreCpte::tEcriAfterScroll() {
@@ -748,7 +762,8 @@ void TfLivreCpte::MajActions() {
                 a->setChecked(*coche);
         }
     };
-    const int n = tEcri.Active() ? tEcri.RecordCount() : 0;
+    // Whether there is a row, not how many.
+    const int n = tEcri.Active() && !tEcri.IsEmpty() ? 1 : 0;
     const bool rapprochee = n > 0 && !tEcri.Dtpoint->IsNull();
     const QString etat = n > 0 ? tEcri.Etat->AsString() : QString();
     for (const char* nom : {"aLivreCpteOper", "aLivreCpteVirement", "aLivreCpteChargerModele"})
@@ -812,6 +827,12 @@ void TfLivreCpte::ActualiseFenetre() {
     AfficheSoldes();
     MajActions();
     montreLigneCouranteEnsuite();
+}
+
+void TfLivreCpte::relitValeurs() {
+    tCpte.Refresh();
+    tEcri.Refresh();
+    AfficheSoldes();
 }
 
 void TfLivreCpte::RechargeCompte() {
@@ -907,7 +928,7 @@ void TfLivreCpte::MenuEditionRapprocher() {
         return;
     w_PointeDepointeOper(tEcri.Code->AsInteger(), QDate::currentDate());
     w_JoueSon(kSonRapproche);
-    ActualiseFenetre();
+    relitValeurs();
     rafraichitAutres();
     if (pFiltreOper->isHidden())
         tEcri.Next();
@@ -944,6 +965,8 @@ void TfLivreCpte::MenuEditionEnregistrer() {
 }
 
 void TfLivreCpte::MenuEditionFiltrer() {
+    if (!bFiltreAppliquer)
+        construitFiltre(pFiltreOper);
     pFiltreOper->setVisible(pFiltreOper->isHidden());
     w_JoueSon(kSonPanneau);
     AppliqueFiltre();
@@ -951,6 +974,8 @@ void TfLivreCpte::MenuEditionFiltrer() {
 }
 
 void TfLivreCpte::MenuEditionSoldesProgr() {
+    if (!lSoldesProgrNbOper)
+        construitSoldesProgr(pSoldesProgr);
     for (QLabel* l : {lSoldesProgrDate, lSoldesProgrReel, lSoldesProgrBqe, lSoldesProgrDiff,
                       lSoldesProgrReelEuros, lSoldesProgrBqeEuros, lSoldesProgrDiffEuros, lSoldesProgrNbOper})
         l->clear();

@@ -4,6 +4,7 @@
 #include "data/TablesDossier.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -95,7 +96,7 @@ public:
     TKlevNumericEdit* sneFiltreFin;
     QLineEdit* eFiltreTiers;
     QLineEdit* eFiltrePaimnt;
-    QPushButton* bFiltreAppliquer;
+    QPushButton* bFiltreAppliquer = nullptr; // the panel's fields are built when first shown
 
     QWidget* pSoldesProgr;
     QLabel* lSoldesProgrDate;
@@ -105,7 +106,7 @@ public:
     QLabel* lSoldesProgrReelEuros;
     QLabel* lSoldesProgrBqeEuros;
     QLabel* lSoldesProgrDiffEuros;
-    QLabel* lSoldesProgrNbOper;
+    QLabel* lSoldesProgrNbOper = nullptr; // the panel's fields are built when first shown
 
     void ChangeCpte(int Code);
     void AppliqueFiltre();
@@ -149,6 +150,10 @@ private:
     void construitSoldesProgr(QWidget* parent);
     void construitSoldes(QWidget* parent);
     void chargeFormatsDevise();
+    // Forgets the rates and category labels read for the calculated columns.
+    void oublieValeursLues();
+    std::optional<double> tauxContrevaleur(const QDate& Dt);
+    QString libelleRubrique(int Code);
     void chargeListeComptes();
     void cbCpteExit();
     void tEcriCalcFields();
@@ -158,6 +163,9 @@ private:
     void afficheSolde(double Solde, QLabel* Montant, QLabel* Contrevaleur, std::optional<double> Taux);
     static QString texteNbOper(int n);
     void repositionne();
+    // After a write that leaves the account's currency and formats as they were: the balances and
+    // the rows' values are read again.
+    void relitValeurs();
     void montreLigneCourante();
     // The same once the grid has read its rows (after the current handler).
     void montreLigneCouranteEnsuite();
@@ -168,6 +176,15 @@ private:
 
     QString expression_;
     QDate jour_;
+    db::Field* deb_ = nullptr;
+    db::Field* cred_ = nullptr;
+    db::Field* libRub_ = nullptr;
+    db::Field* ligneNature_ = nullptr;
+    db::Field* imageEtat_ = nullptr;
+    db::Field* euros_ = nullptr;
+    // Read once per refresh: the counter-value rate by date, the category label by code.
+    QHash<QDate, std::optional<double>> taux_;
+    QHash<int, QString> rubriques_;
 };
 
 // Opens or brings forward a register of the account (0: none), by the dossier preferences.

@@ -88,11 +88,12 @@ TKlevNumericEdit* Solde(QWidget* parent, const char* nom, const QString& accessi
     return e;
 }
 
-// A row of a form: the label with its buddy.
-void Ligne(QFormLayout* f, const QString& texte, QWidget* champ) {
+// A row of a form: the label with its buddy, the field. Returns the field.
+template <class Champ> Champ* Ligne(QFormLayout* f, const QString& texte, Champ* champ) {
     auto* l = new QLabel(texte, f->parentWidget());
     l->setBuddy(champ);
     f->addRow(l, champ);
+    return champ;
 }
 
 QLabel* Lecture(QWidget* parent, const QString& accessible) {
@@ -180,17 +181,16 @@ QWidget* TfPropCpte::construitGeneral() {
     auto* v = new QVBoxLayout(page);
     auto* general = new QGroupBox(QStringLiteral("Général"), page);
     auto* f = new QFormLayout(general);
-    dbeLib = Saisie(general, "dbeLib", 80, QStringLiteral("Libellé compte"));
-    dbeAbrev = Saisie(general, "dbeAbrev", 5, QStringLiteral("Abréviation"));
+    dbeLib = Ligne(f, QStringLiteral("&Libellé compte:"),
+                   Saisie(general, "dbeLib", 80, QStringLiteral("Libellé compte")));
+    dbeAbrev = Ligne(f, QStringLiteral("&Abréviation:"),
+                     Saisie(general, "dbeAbrev", 5, QStringLiteral("Abréviation")));
+    cbPaimnt = Ligne(f, QStringLiteral("&Mode de paiement:"),
+                     Liste(general, "cbPaimnt", QStringLiteral("Mode de paiement")));
+    cbDvse = Ligne(f, QStringLiteral("&Devise:"), Liste(general, "cbDvse", QStringLiteral("Devise")));
+    cbClasseur =
+        Ligne(f, QStringLiteral("&Classeur:"), Liste(general, "cbClasseur", QStringLiteral("Classeur")));
     Majuscules(dbeAbrev);
-    cbPaimnt = Liste(general, "cbPaimnt", QStringLiteral("Mode de paiement"));
-    cbDvse = Liste(general, "cbDvse", QStringLiteral("Devise"));
-    cbClasseur = Liste(general, "cbClasseur", QStringLiteral("Classeur"));
-    Ligne(f, QStringLiteral("&Libellé compte:"), dbeLib);
-    Ligne(f, QStringLiteral("&Abréviation:"), dbeAbrev);
-    Ligne(f, QStringLiteral("&Mode de paiement:"), cbPaimnt);
-    Ligne(f, QStringLiteral("&Devise:"), cbDvse);
-    Ligne(f, QStringLiteral("&Classeur:"), cbClasseur);
     v->addWidget(general);
 
     auto* milieu = new QHBoxLayout;
@@ -223,21 +223,19 @@ QWidget* TfPropCpte::construitGeneral() {
     auto* bas = new QHBoxLayout;
     auto* depart = new QGroupBox(QStringLiteral("Soldes de départ et d'alerte"), page);
     auto* fd = new QFormLayout(depart);
-    dbeSoldeInit = Solde(depart, "dbeSoldeInit", QStringLiteral("Solde de départ"));
-    dbeSoldeMin = Solde(depart, "dbeSoldeMin", QStringLiteral("Solde minimum"));
-    dbeSoldeMax = Solde(depart, "dbeSoldeMax", QStringLiteral("Solde maximum"));
-    Ligne(fd, QStringLiteral("Solde de &départ:"), dbeSoldeInit);
-    Ligne(fd, QStringLiteral("Solde &minimum:"), dbeSoldeMin);
-    Ligne(fd, QStringLiteral("Solde ma&ximum:"), dbeSoldeMax);
+    dbeSoldeInit = Ligne(fd, QStringLiteral("Solde de &départ:"),
+                         Solde(depart, "dbeSoldeInit", QStringLiteral("Solde de départ")));
+    dbeSoldeMin = Ligne(fd, QStringLiteral("Solde &minimum:"),
+                        Solde(depart, "dbeSoldeMin", QStringLiteral("Solde minimum")));
+    dbeSoldeMax = Ligne(fd, QStringLiteral("Solde ma&ximum:"),
+                        Solde(depart, "dbeSoldeMax", QStringLiteral("Solde maximum")));
     bas->addWidget(depart);
     auto* soldes = new QGroupBox(QStringLiteral("Soldes"), page);
     auto* fs = new QFormLayout(soldes);
-    lSoldeReel = Lecture(soldes, QStringLiteral("Solde réel"));
-    lSoldeBqe = Lecture(soldes, QStringLiteral("Solde banque"));
-    lSoldeDiff = Lecture(soldes, QStringLiteral("Solde différé"));
-    Ligne(fs, QStringLiteral("Solde réel:"), lSoldeReel);
-    Ligne(fs, QStringLiteral("Solde banque:"), lSoldeBqe);
-    Ligne(fs, QStringLiteral("Solde différé:"), lSoldeDiff);
+    lSoldeReel = Ligne(fs, QStringLiteral("Solde réel:"), Lecture(soldes, QStringLiteral("Solde réel")));
+    lSoldeBqe = Ligne(fs, QStringLiteral("Solde banque:"), Lecture(soldes, QStringLiteral("Solde banque")));
+    lSoldeDiff =
+        Ligne(fs, QStringLiteral("Solde différé:"), Lecture(soldes, QStringLiteral("Solde différé")));
     bas->addWidget(soldes);
     v->addLayout(bas);
     v->addStretch();
@@ -253,39 +251,37 @@ QWidget* TfPropCpte::construitDomiciliation() {
     auto* v = new QVBoxLayout(page);
     auto* domiciliation = new QGroupBox(QStringLiteral("Domiciliation"), page);
     auto* f = new QFormLayout(domiciliation);
-    dbeIntitule = Saisie(domiciliation, "dbeIntitule", 40, QStringLiteral("Intitulé"));
-    dbeAdr1 = Saisie(domiciliation, "dbeAdr1", 0, QStringLiteral("Adresse ligne 1"));
-    dbeAdr2 = Saisie(domiciliation, "dbeAdr2", 0, QStringLiteral("Adresse ligne 2"));
-    dbeAdr3 = Saisie(domiciliation, "dbeAdr3", 0, QStringLiteral("Adresse ligne 3"));
-    dbeCp = Saisie(domiciliation, "dbeCp", 0, QStringLiteral("Code postal"));
-    dbeVille = Saisie(domiciliation, "dbeVille", 0, QStringLiteral("Ville"));
-    Ligne(f, QStringLiteral("&Intitulé:"), dbeIntitule);
-    Ligne(f, QStringLiteral("Ad&resse:"), dbeAdr1);
-    Ligne(f, QString(), dbeAdr2);
-    Ligne(f, QString(), dbeAdr3);
-    Ligne(f, QStringLiteral("Code &postal:"), dbeCp);
-    Ligne(f, QStringLiteral("&Ville:"), dbeVille);
+    dbeIntitule = Ligne(f, QStringLiteral("&Intitulé:"),
+                        Saisie(domiciliation, "dbeIntitule", 40, QStringLiteral("Intitulé")));
+    dbeAdr1 = Ligne(f, QStringLiteral("Ad&resse:"),
+                    Saisie(domiciliation, "dbeAdr1", 0, QStringLiteral("Adresse ligne 1")));
+    dbeAdr2 = Ligne(f, QString(), Saisie(domiciliation, "dbeAdr2", 0, QStringLiteral("Adresse ligne 2")));
+    dbeAdr3 = Ligne(f, QString(), Saisie(domiciliation, "dbeAdr3", 0, QStringLiteral("Adresse ligne 3")));
+    dbeCp = Ligne(f, QStringLiteral("Code &postal:"),
+                  Saisie(domiciliation, "dbeCp", 0, QStringLiteral("Code postal")));
+    dbeVille =
+        Ligne(f, QStringLiteral("&Ville:"), Saisie(domiciliation, "dbeVille", 0, QStringLiteral("Ville")));
     v->addWidget(domiciliation);
 
     auto* coordonnees = new QGroupBox(QStringLiteral("Coordonnées bancaires"), page);
     auto* fc = new QFormLayout(coordonnees);
-    dbcbNombqe = Liste(coordonnees, "dbcbNombqe", QStringLiteral("Banque/Agence"));
-    dbeCodebqe = Saisie(coordonnees, "dbeCodebqe", kLargeurCode, QStringLiteral("Code banque"));
-    dbeGuichetbqe = Saisie(coordonnees, "dbeGuichetbqe", kLargeurCode, QStringLiteral("Code guichet"));
-    dbeNum = Saisie(coordonnees, "dbeNum", kLargeurNum, QStringLiteral("Numéro de compte"));
-    dbeClerib = Saisie(coordonnees, "dbeClerib", 2, QStringLiteral("Clé RIB"));
-    dbeIBAN = Saisie(coordonnees, "dbeIBAN", 0, QStringLiteral("Préfixe IBAN"));
-    dbeSWIFT = Saisie(coordonnees, "dbeSWIFT", 0, QStringLiteral("SWIFT"));
+    dbcbNombqe = Ligne(fc, QStringLiteral("&Banque/Agence:"),
+                       Liste(coordonnees, "dbcbNombqe", QStringLiteral("Banque/Agence")));
+    dbeCodebqe = Ligne(fc, QStringLiteral("&Code banque:"),
+                       Saisie(coordonnees, "dbeCodebqe", kLargeurCode, QStringLiteral("Code banque")));
+    dbeGuichetbqe = Ligne(fc, QStringLiteral("Code &guichet:"),
+                          Saisie(coordonnees, "dbeGuichetbqe", kLargeurCode, QStringLiteral("Code guichet")));
+    dbeNum = Ligne(fc, QStringLiteral("&Numéro de compte:"),
+                   Saisie(coordonnees, "dbeNum", kLargeurNum, QStringLiteral("Numéro de compte")));
+    dbeClerib = Ligne(fc, QStringLiteral("Clé &RIB:"),
+                      Saisie(coordonnees, "dbeClerib", 2, QStringLiteral("Clé RIB")));
+    dbeIBAN = Ligne(fc, QStringLiteral("Préfixe &IBAN:"),
+                    Saisie(coordonnees, "dbeIBAN", 0, QStringLiteral("Préfixe IBAN")));
+    dbeSWIFT =
+        Ligne(fc, QStringLiteral("&SWIFT:"), Saisie(coordonnees, "dbeSWIFT", 0, QStringLiteral("SWIFT")));
     for (QLineEdit* e : {dbeCodebqe, dbeGuichetbqe, dbeNum, dbeClerib, dbeIBAN, dbeSWIFT})
         Majuscules(e);
     Majuscules(dbcbNombqe->lineEdit());
-    Ligne(fc, QStringLiteral("&Banque/Agence:"), dbcbNombqe);
-    Ligne(fc, QStringLiteral("&Code banque:"), dbeCodebqe);
-    Ligne(fc, QStringLiteral("Code &guichet:"), dbeGuichetbqe);
-    Ligne(fc, QStringLiteral("&Numéro de compte:"), dbeNum);
-    Ligne(fc, QStringLiteral("Clé &RIB:"), dbeClerib);
-    Ligne(fc, QStringLiteral("Préfixe &IBAN:"), dbeIBAN);
-    Ligne(fc, QStringLiteral("&SWIFT:"), dbeSWIFT);
     v->addWidget(coordonnees);
     v->addStretch();
 
@@ -313,12 +309,14 @@ QWidget* TfPropCpte::construitCheques() {
     explication->setWordWrap(true);
     g->addWidget(explication);
     auto* f = new QFormLayout;
-    dbeNumchq1 = Saisie(groupe, "dbeNumchq1", 9, QStringLiteral("Prochain numéro chèque du chéquier 1"));
-    dbeNumchq2 = Saisie(groupe, "dbeNumchq2", 9, QStringLiteral("Prochain numéro chèque du chéquier 2"));
+    dbeNumchq1 =
+        Ligne(f, QStringLiteral("Prochain numéro chèque du chéquier &1:"),
+              Saisie(groupe, "dbeNumchq1", 9, QStringLiteral("Prochain numéro chèque du chéquier 1")));
+    dbeNumchq2 =
+        Ligne(f, QStringLiteral("Prochain numéro chèque du chéquier &2:"),
+              Saisie(groupe, "dbeNumchq2", 9, QStringLiteral("Prochain numéro chèque du chéquier 2")));
     for (QLineEdit* e : {dbeNumchq1, dbeNumchq2})
         e->setValidator(new QIntValidator(0, 999999999, e));
-    Ligne(f, QStringLiteral("Prochain numéro chèque du chéquier &1:"), dbeNumchq1);
-    Ligne(f, QStringLiteral("Prochain numéro chèque du chéquier &2:"), dbeNumchq2);
     g->addLayout(f);
     bFormatChq = new QPushButton(QStringLiteral("Format des numéros..."), groupe);
     bFormatChq->setObjectName(QStringLiteral("bFormatChq"));
@@ -341,21 +339,19 @@ QWidget* TfPropCpte::construitDetails() {
     auto* v = new QVBoxLayout(page);
     auto* nombre = new QGroupBox(QStringLiteral("Nombre d'opérations"), page);
     auto* fn = new QFormLayout(nombre);
-    lNboper = Lecture(nombre, QStringLiteral("Nombre d'opérations"));
-    lNboperarch = Lecture(nombre, QStringLiteral("Opérations archivées"));
-    lNboperactiv = Lecture(nombre, QStringLiteral("Opérations actives"));
-    Ligne(fn, QStringLiteral("Total:"), lNboper);
-    Ligne(fn, QStringLiteral("Archivées:"), lNboperarch);
-    Ligne(fn, QStringLiteral("Actives:"), lNboperactiv);
+    lNboper = Ligne(fn, QStringLiteral("Total:"), Lecture(nombre, QStringLiteral("Nombre d'opérations")));
+    lNboperarch =
+        Ligne(fn, QStringLiteral("Archivées:"), Lecture(nombre, QStringLiteral("Opérations archivées")));
+    lNboperactiv =
+        Ligne(fn, QStringLiteral("Actives:"), Lecture(nombre, QStringLiteral("Opérations actives")));
     v->addWidget(nombre);
     auto* infos = new QGroupBox(QStringLiteral("Informations complémentaires"), page);
     auto* fi = new QFormLayout(infos);
-    lDtcreat = Lecture(infos, QStringLiteral("Date de création"));
-    lDtmodif = Lecture(infos, QStringLiteral("Date de dernière modification"));
-    lDtpoint = Lecture(infos, QStringLiteral("Date de dernier rapprochement"));
-    Ligne(fi, QStringLiteral("Création:"), lDtcreat);
-    Ligne(fi, QStringLiteral("Dernière modification:"), lDtmodif);
-    Ligne(fi, QStringLiteral("Dernier rapprochement:"), lDtpoint);
+    lDtcreat = Ligne(fi, QStringLiteral("Création:"), Lecture(infos, QStringLiteral("Date de création")));
+    lDtmodif = Ligne(fi, QStringLiteral("Dernière modification:"),
+                     Lecture(infos, QStringLiteral("Date de dernière modification")));
+    lDtpoint = Ligne(fi, QStringLiteral("Dernier rapprochement:"),
+                     Lecture(infos, QStringLiteral("Date de dernier rapprochement")));
     v->addWidget(infos);
     dbcbVerrouille = new QCheckBox(
         QStringLiteral("Compte &verrouillé (interdire la création et modification d'opérations bancaires)"),

@@ -2,6 +2,7 @@
 
 #include "GardeAttente.h"
 
+#include "data/Codes.h"
 #include "data/Compteurs.h"
 #include "data/DmImport.h"
 #include "db/Database.h"
@@ -13,8 +14,14 @@
 #include "services/WaitDlg.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <span>
 
 namespace {
 
@@ -28,11 +35,11 @@ struct EchecChargement {
 
 // The QIF record being read.
 struct EnregQIF {
-    QDate dt = Aujourdhui();
+    QDate dt;
     double mt = 0;
-    QString paimnt;
-    QString tiers;
-    QString nature;
+    QString paimnt{};
+    QString tiers{};
+    QString nature{};
 };
 
 // One statement line, whichever reader it comes from.
@@ -45,28 +52,38 @@ struct LigneReleve {
     QString devise;
 };
 
-// Appends one "*" row; texts are cut to their field widths between two characters.
-void EcritLigneImpoper(const QString& Typimport, int Cpte, const LigneReleve& l) {
+// At most `taille` UTF-16 units of the text, cut between two characters.
+QString Coupe(const QString& texte, int taille) {
+    if (taille <= 0 || texte.size() <= taille)
+        return texte;
+    QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, texte);
+    limites.setPosition(taille);
+    return texte.left(limites.isAtBoundary() ? taille : qMax<qsizetype>(0, limites.toPreviousBoundary()));
+}
+
+// Inserts the lines as "*" rows in one statement, numbered in order from the staging counter;
+// texts are cut to their field widths.
+void EcritLignesImpoper(const QString& Typimport, int Cpte, std::span<const LigneReleve> lignes) {
+    if (lignes.empty())
+        return;
     TableImpoper& t = dmImport->tImpoper;
-    t.Append();
-    t.Typimport->SetAsString(Typimport);
-    t.Flag->SetAsString(kFlagChargement);
-    t.Code->SetAsInteger(w_NouvCodeImpoper(-1));
-    t.Ecri->SetAsInteger(0);
-    t.Genre->SetAsString(QStringLiteral("O"));
-    t.Type->SetAsString(QStringLiteral("N"));
-    t.Dt->SetAsDate(l.dt);
-    t.Cpte->SetAsInteger(Cpte);
-    t.Paimnt->SetAsString(l.paimnt);
-    t.Tiers->SetAsString(l.tiers);
-    t.Nature->SetAsString(l.nature);
-    t.Devise->SetAsString(l.devise);
-    t.Sens->SetAsString(l.mt < 0 ? QStringLiteral("D") : QStringLiteral("C"));
-    t.Mt->SetAsFloat(qAbs(l.mt));
-    t.Etat->SetAsString(QStringLiteral("E"));
-    t.Nrventil->SetAsInteger(0);
-    t.Ventil->SetAsInteger(0);
-    t.Post();
+    int code = w_NouvCodeImpoper(-1);
+    if (lignes.size() > 1)
+        w_NouvCodeImpoper(code + static_cast<int>(lignes.size()) - 1);
+    QJsonArray rangees;
+    for (const LigneReleve& l : lignes)
+        rangees.append(QJsonArray{code++, l.dt.toString(Qt::ISODate), Coupe(l.paimnt, t.Paimnt->Size()),
+                                  Coupe(l.tiers, t.Tiers->Size()), Coupe(l.nature, t.Nature->Size()),
+                                  Coupe(l.devise, t.Devise->Size()), l.mt < 0 ? kSensDebit : kSensCredit,
+                                  qAbs(l.mt)});
+    t.GetDatabase().ExecSQL(
+        QStringLiteral(
+            "insert into Impoper (Typimport, Flag, Ecri, Genre, Type, Cpte, Etat, Nrventil, Ventil, "
+            "Code, Dt, Paimnt, Tiers, Nature, Devise, Sens, Mt) select ?, ?, 0, ?, ?, ?, ?, 0, 0, "
+            "value ->> 0, value ->> 1, value ->> 2, value ->> 3, value ->> 4, value ->> 5, "
+            "value ->> 6, value ->> 7 from json_each(?) order by key"),
+        {Typimport, kFlagChargement, kGenreOperation, kTypeNormal, Cpte, kEtatEffective,
+         QString::fromUtf8(QJsonDocument(rangees).toJson(QJsonDocument::Compact))});
 }
 
 void BasculeChargement() {
@@ -106,6 +123,11 @@ QString Epure(const QString& s) {
     while (fin > debut && s.at(fin - 1).unicode() <= u' ')
         --fin;
     return s.mid(debut, fin - debut);
+}
+
+const QRegularExpression& FinDeLigne() {
+    static const QRegularExpression fin(QStringLiteral("\r\n|\n|\r"));
+    return fin;
 }
 
 enum class SectionQIF { Operations, Ignoree };
@@ -155,7 +177,8 @@ public:
             if (i % 256 == 0)
                 PositionWaitDlg(static_cast<int>(i));
         }
-        return nbLignes_;
+        Enregistre();
+        return static_cast<int>(lues_.size());
     }
 
 private:
@@ -191,7 +214,7 @@ private:
         } else if (code == u'^') {
             if (section_ == SectionQIF::Operations)
                 Ecrit(numLigne);
-            enreg_ = EnregQIF{};
+            enreg_ = EnregQIF{.dt = aujourdhui_};
         }
     }
 
@@ -211,16 +234,31 @@ private:
     }
 
     void Ecrit(int numLigne) {
+        lues_.push_back({enreg_.dt, enreg_.mt, enreg_.paimnt, enreg_.tiers, enreg_.nature, devise_});
+        numLignes_.push_back(numLigne);
+    }
+
+    // Writes the transactions read at once; when they cannot be, that work is undone and they are
+    // written one by one with the same codes, so that the first that cannot be written is named.
+    void Enregistre() {
         try {
-            EcritLigneImpoper(typimport_, cpte_,
-                              {enreg_.dt, enreg_.mt, enreg_.paimnt, enreg_.tiers, enreg_.nature, devise_});
-            ++nbLignes_;
+            db::Transaction lot(dmImport->tImpoper.GetDatabase());
+            EcritLignesImpoper(typimport_, cpte_, lues_);
+            lot.Commit();
+            return;
         } catch (const std::exception&) {
-            MsgErreurFmt(
-                nullptr,
-                QStringLiteral("Erreur lors de l'enregistrement de la transaction %d, ligne %d du fichier"),
-                {nbLignes_ + 1, numLigne});
-            throw EchecChargement{kQifErreurEcriture};
+            // The failure comes again below, at its transaction.
+        }
+        for (size_t i = 0; i < lues_.size(); ++i) {
+            try {
+                EcritLignesImpoper(typimport_, cpte_, std::span(lues_).subspan(i, 1));
+            } catch (const std::exception&) {
+                MsgErreurFmt(nullptr,
+                             QStringLiteral(
+                                 "Erreur lors de l'enregistrement de la transaction %d, ligne %d du fichier"),
+                             {static_cast<int>(i + 1), numLignes_.at(i)});
+                throw EchecChargement{kQifErreurEcriture};
+            }
         }
     }
 
@@ -231,8 +269,10 @@ private:
     QChar separDecimal_;
     QChar separMilliers_;
     SectionQIF section_ = SectionQIF::Operations;
-    EnregQIF enreg_;
-    int nbLignes_ = 0;
+    QDate aujourdhui_ = Aujourdhui(); // the date of a transaction without "D" line
+    EnregQIF enreg_{.dt = aujourdhui_};
+    std::vector<LigneReleve> lues_; // the transactions read, in file order
+    std::vector<int> numLignes_;    // the line of each one's "^"
 };
 
 } // namespace
@@ -314,18 +354,24 @@ QString w_NormaliseMontantQIF(const QString& Texte, QChar SeparDecimal, QChar Se
 std::optional<QDate> LitDateImport(const QString& Texte, const QString& FormatDate) {
     const QString format = FormatDate.toUpper();
     const QString texte = Texte.trimmed();
+    const auto chiffre = [](QChar c) { return c >= u'0' && c <= u'9'; };
     QStringList parts;
     const bool compact = format == QStringLiteral("YYYYMMDD") || format == QStringLiteral("YYMMDD");
-    if (compact && !texte.contains(QRegularExpression(QStringLiteral("[^0-9]")))) {
+    if (compact && std::all_of(texte.begin(), texte.end(), chiffre)) {
         const int largeurAnnee = format.size() - 4;
-        if (texte.size() != format.size() ||
-            !QRegularExpression(QStringLiteral("^[0-9]+$")).match(texte).hasMatch())
+        if (texte.size() != format.size())
             return std::nullopt;
         parts = {texte.left(largeurAnnee), texte.mid(largeurAnnee, 2), texte.mid(largeurAnnee + 2, 2)};
     } else {
-        parts = texte.split(QRegularExpression(QStringLiteral("[^0-9]+")), Qt::SkipEmptyParts);
-        if (parts.size() != 3 || !QRegularExpression(QStringLiteral("^[0-9]")).match(texte).hasMatch() ||
-            !QRegularExpression(QStringLiteral("[0-9]$")).match(texte).hasMatch())
+        if (texte.isEmpty() || !chiffre(texte.front()) || !chiffre(texte.back()))
+            return std::nullopt;
+        // The runs of digits, whatever separates them.
+        for (auto c = texte.begin(); c != texte.end();) {
+            const auto fin = std::find_if_not(c, texte.end(), chiffre);
+            parts << QString(c, fin - c);
+            c = std::find_if(fin, texte.end(), chiffre);
+        }
+        if (parts.size() != 3)
             return std::nullopt;
     }
     int iJour = 0, iMois = 1, iAnnee = 2;
@@ -354,8 +400,7 @@ int w_ChargeImpoperQIF(const QString& NomFichier, const QString& Typimport, int 
                      {NomFichier});
         return kQifErreurFichier;
     }
-    const QStringList lignes =
-        DecodeTexte(fichier.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    const QStringList lignes = DecodeTexte(fichier.readAll()).split(FinDeLigne());
     fichier.close();
 
     CreeDmImport();
@@ -390,11 +435,13 @@ int w_ChargeImpoperOFX(const QString& Typimport, int Cpte, const ofx::TOFXAccoun
     try {
         db::Transaction transaction(dmImport->tImpoper.GetDatabase());
         w_PurgeImpoper();
-        for (int i = 0; i < Compte.GetTransactionCount(); ++i) {
-            const ofx::TOFXTransaction& t = Compte.GetTransactionByIndex(i);
-            EcritLigneImpoper(Typimport, Cpte, {t.Dt, t.Mt, QString(), t.Tiers, t.Libelle, t.Devise});
-            PositionWaitDlg(++nbLignes);
-        }
+        std::vector<LigneReleve> lignes;
+        lignes.reserve(Compte.Transactions.size());
+        for (const ofx::TOFXTransaction& t : Compte.Transactions)
+            lignes.push_back({t.Dt, t.Mt, t.NumCheque, t.Tiers, t.Libelle, t.Devise});
+        EcritLignesImpoper(Typimport, Cpte, lignes);
+        nbLignes = static_cast<int>(lignes.size());
+        PositionWaitDlg(nbLignes);
         BasculeChargement();
         transaction.Commit();
     } catch (const std::exception&) {

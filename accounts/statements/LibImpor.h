@@ -50,8 +50,8 @@ namespace ofx {
 class TOFXAccount;
 }
 
-// Stages every transaction of one account of a read OFX file; returns the rows loaded, or -1 after
-// a failure (nothing staged, no box).
+// Stages every transaction of one account of a read OFX file, its cheque number as the payment text;
+// returns the rows loaded, or -1 after a failure (nothing staged, no box).
 int w_ChargeImpoperOFX(const QString& Typimport, int Cpte, const ofx::TOFXAccount& Compte);
 
 // Matches the staged row of that code with an operation of its account: same direction, amount

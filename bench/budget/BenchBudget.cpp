@@ -3,11 +3,10 @@
 // totals and balances (goal: under 10 ms), beside the bare update of the line and the four fixed
 // lines it changes.
 
-#include "DossierGenerator.h"
 #include "budget/CalcBudg.h"
 #include "budget/LibBudg.h"
 #include "support/BenchReport.h"
-#include "support/DossierOuvert.h"
+#include "support/DossierGenere.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -23,13 +22,9 @@ constexpr int kCategories = 300;
 
 // A copy of the generated dossier with budget 1 over the dossier's whole span (2000 to 2025), so
 // that the computation reads every one of its operations, its standard lines computed once.
-class Dossier : public bench::DossierOuvert {
+class Dossier : public bench::DossierGenere {
 public:
-    explicit Dossier(int operations)
-        : DossierOuvert([operations](const QString& rep) {
-              generator::CopyDossier(
-                  generator::SharedDossier({.operations = operations, .categories = kCategories}), rep);
-          }) {
+    explicit Dossier(int operations) : DossierGenere({.operations = operations, .categories = kCategories}) {
         Base().ExecSQL(QStringLiteral(
             "insert into Budget (Code, Lib, Abrev, Devise, AnneeRef, DtDeb, DtFin, Nbmois, Arrondi, Auto, "
             "Derlig) "

@@ -3,7 +3,6 @@
 // dialog time / object time; the goal is 1.5 at most.
 
 #include "EcriOper.h"
-#include "data/DBModel.h"
 #include "data/DataModule.h"
 #include "data/DataModules.h"
 #include "db/Database.h"
@@ -14,7 +13,8 @@
 #include "klevctrl/KlevDateEdit.h"
 #include "klevctrl/KlevNumericEdit.h"
 #include "services/MsgDlg.h"
-#include "support/DossierOuvert.h"
+#include "support/BenchWindows.h"
+#include "support/DossierGenere.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,28 +41,11 @@ double Processeur() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// A new dossier in a temporary folder, open as the dossier database, with one account in its
-// currency, a payment method and a category.
-class Dossier : public bench::DossierOuvert {
+// A copy of a generated dossier without operations nor categories, open as the dossier database,
+// with one account in its currency and the payment methods.
+class Dossier : public bench::DossierGenere {
 public:
-    Dossier()
-        : DossierOuvert([](const QString& rep) {
-              CreeTables(QStringLiteral(LEDGORA_DATA_DIR "/Modele"), QStringLiteral("Ldgr60"), rep);
-          }) {
-        db::Database& base = Base();
-        base.ExecSQL(
-            QStringLiteral("insert into Dossier (Nom, Prenom, Devise) values ('Martin', 'Jeanne', 'EUR')"));
-        base.ExecSQL(
-            QStringLiteral("insert into Devise (Code, Lib, Abrev, Nbdec) values ('EUR', 'Euro', 'EUR', 2)"));
-        base.ExecSQL(QStringLiteral("insert into Compte (Code, Lib, Abrev, Type, Devise, Soldeinit, "
-                                    "Soldereel, Soldebqe, Soldediff, Nboper, "
-                                    "Nboperarch, Dernecr, Numchq1, Numchq2, Verrouille) values (1, "
-                                    "'Courant', 'CRT', 'B', 'EUR', 0, 0, 0, 0, "
-                                    "0, 0, 0, 1, 1, 0)"));
-        base.ExecSQL(QStringLiteral("insert into Paiemnt (Code, Lib, Abrev) values (1, 'Carte', 'CB')"));
-        dmDossier->tDossier.Refresh();
-        dmDossier->tDevise.Refresh();
-    }
+    Dossier() : DossierGenere({.operations = 0, .accounts = 1, .categories = 0, .paymentMethods = true}) {}
 };
 
 double Montant(int i) {
@@ -141,13 +124,8 @@ BENCHMARK(BM_SaisieOperations)->Arg(1000)->UseManualTime()->Unit(benchmark::kMil
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
     // A refusal would show a box: the run stops instead.
     DefinitAfficheurBoite(
         [](const DemandeBoite& boite) -> int { throw std::runtime_error(boite.texte.toStdString()); });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWindowBenchmarks(argc, argv, {});
 }

@@ -11,6 +11,7 @@
 #include "report/Layout.h"
 #include "report/Output.h"
 #include "report/Template.h"
+#include "support/BenchWindows.h"
 
 #include <QApplication>
 #include <QDate>
@@ -202,12 +203,5 @@ BENCHMARK(BM_FirstPageOnScreen)->Arg(kRows)->UseManualTime()->Unit(benchmark::kM
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    bench::PrintGrowth();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWindowBenchmarks(argc, argv, {});
 }

@@ -8,9 +8,9 @@
 #include "DossierGenerator.h"
 #include "EtatApercu.h"
 #include "EtatCriteres.h"
-#include "LdgrRes.h"
 #include "ModulesEtats.h"
 #include "support/BenchReport.h"
+#include "support/BenchWindows.h"
 #include "support/GrandDossier.h"
 
 #include "data/TablePasswords.h"
@@ -23,14 +23,15 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -123,36 +124,30 @@ void OperationsParRubrique(benchmark::State& state) {
 BENCHMARK(CumulsMensuelsParRubrique)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(OperationsParRubrique)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The standard report of a definition file in the preview on the smaller dossier, the report manager
+// over it with --gestionnaire.
+struct Apercu {
+    explicit Apercu(const QString& definition) : fenetre(new TfEtatApercu(principale.zone, definition)) {
+        fenetre->SousFenetre()->showMaximized();
+    }
+    Dossier d{10000}; // first in, last out: the dossier closes after the windows
+    bench::MainWindow principale{{1200, 950}};
+    TfEtatApercu* fenetre;
+};
+
+std::shared_ptr<void> MontreApercu(const QStringList& arguments) {
+    if (arguments.isEmpty()) {
+        std::fprintf(stderr, "--apercu FICHIER [--gestionnaire]\n");
+        return nullptr;
+    }
+    auto apercu = std::make_shared<Apercu>(arguments.first());
+    if (arguments.value(1) == QLatin1String("--gestionnaire"))
+        QTimer::singleShot(500, apercu->fenetre, &TfEtatApercu::GestionEtats);
+    return apercu;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool apercu = argc > 2 && QByteArray(argv[1]) == "--apercu";
-    if (!apercu)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LEDGORA_DATA", LEDGORA_DATA_DIR);
-    QApplication application(argc, argv);
-    if (apercu) {
-        new TdmLdgrRes(&application);
-        Dossier d(10000);
-        QMainWindow principale;
-        auto* zone = new QMdiArea;
-        principale.setCentralWidget(zone);
-        principale.resize(1200, 950);
-        principale.show();
-        DefinitFenetrePrincipale(&principale);
-        auto* fenetre = new TfEtatApercu(zone, QString::fromLocal8Bit(argv[2]));
-        fenetre->SousFenetre()->showMaximized();
-        if (argc > 3 && QByteArray(argv[3]) == "--gestionnaire")
-            QTimer::singleShot(500, fenetre, &TfEtatApercu::GestionEtats);
-        QTimer::singleShot(6000, &application, &QApplication::quit);
-        const int retour = application.exec();
-        delete zone;
-        DefinitFenetrePrincipale(nullptr);
-        return retour;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    bench::PrintGrowth();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWindowBenchmarks(argc, argv, {.data = LEDGORA_DATA_DIR, .preview = MontreApercu});
 }

@@ -1,6 +1,7 @@
 // The dataset layer on generated dossiers of 10 000, 100 000 and 1 000 000 operations, each work
 // beside the same work done with the bare SQLite API on a connection of its own: opening, cursors
-// to their first row, a jump to the end, a search, and a grid's first rows.
+// to their first row, a jump to the end, a search, and a grid's first rows; and the peak memory of
+// a register's work beside that on a dossier without operations.
 
 #include "DossierGenerator.h"
 #include "support/BenchReport.h"
@@ -16,6 +17,11 @@
 
 #include <sqlite3.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -204,22 +210,28 @@ void BM_LocatePayee(benchmark::State& state) {
         "SELECT * FROM Ecri WHERE Tiers = ?1 ORDER BY Code", payee);
 }
 
-// The process's peak resident memory so far (the dossiers are generated in this process too).
-double PeakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
+// A register's columns in a grid model on the cursor.
+const char* const kRegisterColumns[] = {"Dt", "Tiers", "Nature", "Paimnt", "Etat", "Mt"};
+
+void AddRegisterColumns(grid::DataSetModel& model) {
+    for (const char* column : kRegisterColumns)
+        model.AddColumn(column, column, Qt::AlignLeft);
+}
+
+// The text of 50 rows of the model from `first`, every column.
+double RowsText(const grid::DataSetModel& model, int first) {
+    double sink = 0;
+    for (int row = first; row < first + 50; ++row) {
+        for (int column = 0; column < model.ColumnCount(); ++column)
+            sink += static_cast<double>(model.CellText(row, column).size());
     }
-    return 0;
+    return sink;
 }
 
 // A register's columns for the first 50 rows, as text, through the grid's model.
 void BM_GridFirst50Rows(benchmark::State& state) {
     const QString folder = Dossier(state);
     Bare bare(LayerHandle(folder));
-    const char* columns[] = {"Dt", "Tiers", "Nature", "Paimnt", "Etat", "Mt"};
     bench::Compare(
         state, "grid: first 50 rows", 3.0,
         [&] {
@@ -227,16 +239,10 @@ void BM_GridFirst50Rows(benchmark::State& state) {
             db::Table t;
             OpenTable(t, folder, "Ecri");
             grid::DataSetModel model;
-            for (const char* column : columns)
-                model.AddColumn(column, column, Qt::AlignLeft);
+            AddRegisterColumns(model);
             model.SetDataSet(&t);
             model.Reload();
-            double sink = 0;
-            for (int row = 0; row < 50; ++row) {
-                for (int column = 0; column < 6; ++column)
-                    sink += static_cast<double>(model.CellText(row, column).size());
-            }
-            benchmark::DoNotOptimize(sink);
+            benchmark::DoNotOptimize(RowsText(model, 0));
             return Seconds(start);
         },
         [&] {
@@ -260,8 +266,61 @@ void BM_GridFirst50Rows(benchmark::State& state) {
             sqlite3_finalize(s);
             return Seconds(start);
         });
-    state.counters["peak_MB"] = PeakMegabytes();
     db::Session::instance().CloseDatabase(folder);
+}
+
+// A line of /proc/self/status in MB ("VmRSS:" now, "VmHWM:" the peak since the last reset).
+double StatusMegabytes(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::stod(line.substr(std::strlen(key))) / 1024;
+    }
+    throw std::runtime_error("no memory figure in /proc/self/status");
+}
+
+// The peak memory, above the memory before it, of what a register does on a dossier: its tables
+// opened, a grid of its columns showing the first rows, then the last ones, then a search.
+double RegisterPeakMegabytes(const QString& folder) {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from the memory now
+    const double before = StatusMegabytes("VmRSS:");
+    {
+        db::Table dossier, compte, ecri;
+        OpenTable(dossier, folder, "Dossier");
+        OpenTable(compte, folder, "Compte");
+        OpenTable(ecri, folder, "Ecri");
+        grid::DataSetModel model;
+        AddRegisterColumns(model);
+        model.SetDataSet(&ecri);
+        model.Reload();
+        double sink = RowsText(model, 0);
+        ecri.Last();
+        sink += RowsText(model, std::max(0, model.rowCount() - 50));
+        sink += ecri.Locate("Tiers", {QStringLiteral("Tiers numéro 250")}) ? ecri.RecNo() : 0;
+        benchmark::DoNotOptimize(sink);
+    }
+    db::Session::instance().CloseDatabase(folder);
+    return StatusMegabytes("VmHWM:") - before;
+}
+
+// The peak memory of a register's work beside the same work on a dossier without operations.
+void BM_PeakMemory(benchmark::State& state) {
+    static const double empty = RegisterPeakMegabytes(generator::SharedDossier({.operations = 0}));
+    const QString folder = Dossier(state);
+    double peak = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        peak = std::max(peak, RegisterPeakMegabytes(folder));
+        state.SetIterationTime(Seconds(start));
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["empty_MB"] = empty;
+    state.counters["goal_MB"] = empty + 100;
+    std::printf("peak memory of a register's work at %ld operations: %.1f MB, without operations %.1f MB "
+                "(goal: within 100 MB of it)\n",
+                static_cast<long>(state.range(0)), peak, empty);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -276,5 +335,6 @@ BENCHMARK(BM_FilteredCursorFirstRow)->Apply(Sizes);
 BENCHMARK(BM_LastRow)->Apply(Sizes);
 BENCHMARK(BM_LocatePayee)->Apply(Sizes);
 BENCHMARK(BM_GridFirst50Rows)->Apply(Sizes);
+BENCHMARK(BM_PeakMemory)->Apply(Sizes);
 
 LEDGORA_BENCHMARK_MAIN();

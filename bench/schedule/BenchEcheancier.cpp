@@ -7,8 +7,8 @@
 
 #include "DossierGenerator.h"
 #include "Echeancier.h"
-#include "LdgrRes.h"
 #include "support/BenchReport.h"
+#include "support/BenchWindows.h"
 
 #include "data/DataModules.h"
 #include "data/TablePasswords.h"
@@ -33,7 +33,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -342,25 +341,16 @@ void SaisieAutomatique(benchmark::State& state) {
 BENCHMARK(OuvertureEcheancier)->Arg(kPlans)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SaisieAutomatique)->Arg(kEchus)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The schedule window, for a screenshot.
+std::shared_ptr<void> Apercu(const QStringList&) {
+    auto d = std::make_shared<Dossier>(DossierModele());
+    auto* fenetre = new TfEcheancier(d->zone);
+    fenetre->SousFenetre()->showMaximized();
+    return d;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool apercu = argc > 1 && QByteArray(argv[1]) == "--apercu";
-    if (!apercu)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LEDGORA_DATA", LEDGORA_DATA_DIR);
-    QApplication application(argc, argv);
-    new TdmLdgrRes(&application);
-    if (apercu) {
-        Dossier d(DossierModele());
-        auto* fenetre = new TfEcheancier(d.zone);
-        fenetre->SousFenetre()->showMaximized();
-        QTimer::singleShot(8000, &application, &QApplication::quit);
-        return application.exec();
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    bench::PrintGrowth();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWindowBenchmarks(argc, argv, {.data = LEDGORA_DATA_DIR, .preview = Apercu});
 }

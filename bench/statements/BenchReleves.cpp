@@ -1,6 +1,7 @@
 // Statement files of 5 000 and 50 000 lines loaded into the staging table of a generated dossier of
 // 100 000 operations (a QIF file and an OFX file), beside the bare work: reading and parsing the file
-// and inserting the same rows with one prepared statement in one transaction (goal: within 2x); and
+// (the OFX file through libofx) and inserting the same rows with one prepared statement in one
+// transaction (goal: within 2x); and
 // the matching of the staged lines with the register, beside the same candidate query run once per
 // line with bare SQLite (its growth from 5 000 to 50 000 lines shows the cost per line).
 
@@ -14,11 +15,13 @@
 #include "services/MsgDlg.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <libofx/libofx.h>
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -85,7 +88,9 @@ QString FichierOFX(const QTemporaryDir& rep, int n) {
                 .arg(i)
                 .arg(l.tiers);
     }
-    texte += QStringLiteral("</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n");
+    texte +=
+        QStringLiteral("</BANKTRANLIST><LEDGERBAL><BALAMT>0<DTASOF>20250101</LEDGERBAL></STMTRS></STMTTRNRS>"
+                       "</BANKMSGSRSV1></OFX>\r\n");
     const QString chemin = rep.filePath(QStringLiteral("releve%1.ofx").arg(n));
     QFile f(chemin);
     if (!f.open(QIODevice::WriteOnly))
@@ -163,8 +168,29 @@ std::vector<LigneReleve> LitQIFBrut(const QString& chemin) {
     return lignes;
 }
 
-// Bare parsing of the OFX statement lines written above.
-std::vector<LigneReleve> LitOFXBrut(const QString& chemin) {
+// The OFX statement lines as libofx parses them (its C API's transaction callback collecting the
+// same values): the fair bare side of reading an OFX file.
+std::vector<LigneReleve> LitOFXLibofx(const QString& chemin) {
+    std::vector<LigneReleve> lignes;
+    LibofxContextPtr contexte = libofx_get_new_context();
+    ofx_set_transaction_cb(
+        contexte,
+        [](const OfxTransactionData d, void* donnees) {
+            static_cast<std::vector<LigneReleve>*>(donnees)->push_back(
+                {d.date_posted_valid ? QDateTime::fromSecsSinceEpoch(d.date_posted).date() : QDate(),
+                 d.amount_valid ? qRound64(d.amount * 100) : 0,
+                 d.name_valid ? QString::fromUtf8(d.name) : QString()});
+            return 0;
+        },
+        &lignes);
+    const QByteArray nom = QFile::encodeName(chemin);
+    libofx_proc_file(contexte, nom.constData(), OFX);
+    libofx_free_context(contexte);
+    return lignes;
+}
+
+// The OFX statement lines read from the bytes alone (no OFX parse): where the time goes besides parsing.
+std::vector<LigneReleve> LitOFXOctets(const QString& chemin) {
     QFile f(chemin);
     f.open(QIODevice::ReadOnly);
     static const QRegularExpression motif(
@@ -200,10 +226,13 @@ void BM_ChargeQIF(benchmark::State& state) {
         });
 }
 
+// Beside the libofx parse plus the inserts (the goal's bare), the same inserts after reading the
+// bytes alone are printed as "OFX load, bare without OFX parse".
 void BM_ChargeOFX(benchmark::State& state) {
     QTemporaryDir rep;
     const QString fichier = FichierOFX(rep, static_cast<int>(state.range(0)));
     Dossier dossier;
+    double octets = 0;
     bench::Compare(
         state, "OFX read and load", 2.0,
         [&] {
@@ -218,10 +247,19 @@ void BM_ChargeOFX(benchmark::State& state) {
         },
         [&] {
             dossier.Vide();
-            const auto debut = Clock::now();
-            InsereBrut(dossier.Handle(), LitOFXBrut(fichier));
+            auto debut = Clock::now();
+            InsereBrut(dossier.Handle(), LitOFXOctets(fichier));
+            octets += Seconds(debut);
+            dossier.Vide();
+            debut = Clock::now();
+            InsereBrut(dossier.Handle(), LitOFXLibofx(fichier));
             return Seconds(debut);
         });
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["bare_bytes_ms"] = octets / n * 1000;
+    bench::Measure& mesure = bench::Measures()["OFX read and load"][static_cast<long>(state.range(0))];
+    bench::Measures()["OFX load, bare without OFX parse"][static_cast<long>(state.range(0))] = {
+        mesure.ours_ms, octets / n * 1000, mesure.goal};
 }
 
 void BM_Rapproche(benchmark::State& state) {

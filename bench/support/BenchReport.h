@@ -53,6 +53,8 @@ void Compare(benchmark::State& state, const char* work, double goal, Ours&& ours
 // Prints, for each benchmark run with several sizes, ours / bare at each size and how ours grew
 // from the smallest size to the largest.
 inline void PrintGrowth() {
+    if (Measures().empty())
+        return;
     std::printf("\n%-34s %s\n", "work", "size: ours ms / bare ms (ratio) ... growth of ours, goal ratio");
     for (const auto& [name, bySize] : Measures()) {
         std::printf("%-34s", name.c_str());
@@ -65,16 +67,22 @@ inline void PrintGrowth() {
     }
 }
 
+// Runs the benchmarks named on the command line, then prints the table of growth; 1 on an unknown
+// argument.
+inline int RunBenchmarks(int& argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintGrowth();
+    return 0;
+}
+
 } // namespace bench
 
 // A main that runs the benchmarks, then prints the table of growth.
 #define LEDGORA_BENCHMARK_MAIN()                                                                             \
     int main(int argc, char** argv) {                                                                        \
-        benchmark::Initialize(&argc, argv);                                                                  \
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))                                              \
-            return 1;                                                                                        \
-        benchmark::RunSpecifiedBenchmarks();                                                                 \
-        benchmark::Shutdown();                                                                               \
-        bench::PrintGrowth();                                                                                \
-        return 0;                                                                                            \
+        return bench::RunBenchmarks(argc, argv);                                                             \
     }

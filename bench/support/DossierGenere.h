@@ -5,13 +5,15 @@
 
 namespace bench {
 
-// A copy of the shared generated dossier of `operations` operations, open as the dossier database.
+// A copy of the shared generated dossier of these options (or of `operations` operations), open as
+// the dossier database.
 class DossierGenere : public DossierOuvert {
 public:
-    explicit DossierGenere(int operations)
-        : DossierOuvert([operations](const QString& rep) {
-              generator::CopyDossier(generator::SharedDossier({.operations = operations}), rep);
+    explicit DossierGenere(const generator::Options& options)
+        : DossierOuvert([&options](const QString& rep) {
+              generator::CopyDossier(generator::SharedDossier(options), rep);
           }) {}
+    explicit DossierGenere(int operations) : DossierGenere(generator::Options{.operations = operations}) {}
 };
 
 } // namespace bench

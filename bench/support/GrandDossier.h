@@ -17,18 +17,20 @@
 
 namespace bench {
 
-// A copy of the shared generated dossier of `operations` operations, opened the way the program
-// opens a dossier, under fresh settings and a temporary dossiers root; message boxes are answered OK.
+// A copy of the shared generated dossier of these options (or of `operations` operations), opened
+// the way the program opens a dossier, under fresh settings and a temporary dossiers root; message
+// boxes are answered OK.
 class GrandDossier {
 public:
-    explicit GrandDossier(int operations) {
+    explicit GrandDossier(int operations) : GrandDossier(generator::Options{.operations = operations}) {}
+    explicit GrandDossier(const generator::Options& options) {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages_.path());
         DefinitRepDossiers(racine_.path());
         db::Session::instance().AddPassword(MotPasseTables2());
         DefinitAfficheurBoite([](const DemandeBoite&) { return IDOK; });
         const QString rep = racine_.filePath(QStringLiteral("Grand.vqw"));
         QDir().mkpath(rep);
-        generator::CopyDossier(generator::SharedDossier({.operations = operations}), rep);
+        generator::CopyDossier(generator::SharedDossier(options), rep);
         w_OuvreDossier(rep, true);
     }
     ~GrandDossier() { w_FermeDossier(); }

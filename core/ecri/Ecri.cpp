@@ -23,22 +23,16 @@ const QString kTypeInvalide = QStringLiteral("Type écriture '%s' invalide");
 const QString kRubNonTrouvee =
     QStringLiteral("Problème de recherche (Rubrique.db):\nRubrique %d non trouvée");
 
-// Limits a table to the rows of one code while it lives.
-class FiltreCode {
+// The rows of one code of a data module's table, in the order of its primary index, through a
+// cursor of its own: the module's cursor keeps its filter, its record and its grids.
+template <class T> class LignesCode : public T {
 public:
-    FiltreCode(db::Table& table, int code) : table_(table) {
-        table_.SetFilter(QStringLiteral("Code = %1").arg(code));
-        table_.SetFiltered(true);
+    LignesCode(const T& partagee, int code) {
+        this->SetDatabaseName(partagee.DatabaseName());
+        this->SetFilter(QStringLiteral("Code = %1").arg(code));
+        this->SetFiltered(true);
+        this->Open();
     }
-    ~FiltreCode() {
-        table_.SetFiltered(false);
-        table_.SetFilter(QString());
-    }
-    FiltreCode(const FiltreCode&) = delete;
-    FiltreCode& operator=(const FiltreCode&) = delete;
-
-private:
-    db::Table& table_;
 };
 
 QVariant Date(const std::optional<QDate>& date) {
@@ -225,8 +219,7 @@ void TEcri::ChargeVentilation() {
         VentilTmp = 0;
         return;
     }
-    TableVentil& v = dmEcri->tVentil;
-    FiltreCode filtre(v, Ventil);
+    LignesCode<TableVentil> v(dmEcri->tVentil, Ventil);
     if (v.IsEmpty()) {
         VentilTmp = 0;
         return;
@@ -311,8 +304,7 @@ void TEcri::SupprimeVentilationTmp() {
 double TEcri::TotalVentilationTmp() {
     if (VentilTmp < 1)
         return 0;
-    TableVentiltmp& t = dmEcri->tVentiltmp;
-    FiltreCode filtre(t, VentilTmp);
+    LignesCode<TableVentiltmp> t(dmEcri->tVentiltmp, VentilTmp);
     double debits = 0;
     double credits = 0;
     for (t.First(); !t.Eof(); t.Next()) {
@@ -325,16 +317,14 @@ double TEcri::TotalVentilationTmp() {
 int TEcri::NbLignesVentilationTmp() {
     if (VentilTmp < 1)
         return 0;
-    TableVentiltmp& t = dmEcri->tVentiltmp;
-    FiltreCode filtre(t, VentilTmp);
+    LignesCode<TableVentiltmp> t(dmEcri->tVentiltmp, VentilTmp);
     return t.RecordCount();
 }
 
 int TEcri::RubUniqueVentilationTmp() {
     if (VentilTmp < 1)
         return 0;
-    TableVentiltmp& t = dmEcri->tVentiltmp;
-    FiltreCode filtre(t, VentilTmp);
+    LignesCode<TableVentiltmp> t(dmEcri->tVentiltmp, VentilTmp);
     if (t.RecordCount() != 1)
         return 0;
     t.First();
@@ -352,8 +342,7 @@ void TEcri::EnregVentilationTmp1Rub(int Rubrique) {
     if (VentilTmp == 0)
         VentilTmp = w_NouvCodeVentilTmp(-1);
 
-    TableVentiltmp& t = dmEcri->tVentiltmp;
-    FiltreCode filtre(t, VentilTmp);
+    LignesCode<TableVentiltmp> t(dmEcri->tVentiltmp, VentilTmp);
     if (t.RecordCount() != 1) {
         SupprimeVentilationTmp();
         t.Append();
@@ -526,12 +515,11 @@ void TEcri::EnregVentilation(bool etrangere, double tauxDossier) {
     if (Ventil == 0)
         Ventil = w_NouvCodeVentil();
 
-    TableVentiltmp& t = dmEcri->tVentiltmp;
     TableVentil& v = dmEcri->tVentil;
     TableVentildv& vdv = dmEcri->tVentildv;
     int n = 0;
     {
-        FiltreCode filtre(t, VentilTmp);
+        LignesCode<TableVentiltmp> t(dmEcri->tVentiltmp, VentilTmp);
         for (t.First(); !t.Eof(); t.Next()) {
             const double m = t.Mt->AsFloat();
             const QString sens = t.Sens->AsString();

@@ -176,10 +176,10 @@ bool w_RechEcheancAbrev(const QString& Abrev) {
 }
 
 void w_LibPeriod(int Period, QString& Lib) {
-    TableCodiv& codiv = DossierOuvert().tCodiv;
-    codiv.SetFiltered(false);
-    codiv.SetFilter(QString());
-    codiv.SetIndexName(QString());
+    // A cursor of its own: the module's cursor keeps its filter and its record.
+    TableCodiv codiv;
+    codiv.SetDatabaseName(DossierOuvert().tCodiv.DatabaseName());
+    codiv.Open();
     if (codiv.FindKey({QStringLiteral("PER"), QString::number(Period)}))
         Lib = codiv.Lib->AsString();
     else

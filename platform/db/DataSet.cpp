@@ -238,8 +238,11 @@ std::vector<DataSet::RowRead> DataSet::RowsValues(int first, int count, const QL
             ErrorCode::InvalidValue,
             QStringLiteral("Les champs calculés d'une autre ligne ne peuvent être lus pendant leur calcul."));
     }
-    const SavedBuffer saved(*this);
     std::vector<RowRead> rows;
+    if (!calculated && ReadRows(first, count, fields, rows)) {
+        return rows;
+    }
+    const SavedBuffer saved(*this);
     for (int row = first; row < first + count && HasRow(row); ++row) {
         LoadRow(row);
         if (calculated) {
@@ -260,6 +263,12 @@ Bookmark DataSet::BookmarkAt(int row) {
     Sync();
     CheckRow(row);
     return RowBookmark(row);
+}
+
+bool DataSet::RowExists(int row) {
+    CheckActive();
+    Sync();
+    return HasRow(row);
 }
 
 void DataSet::Edit() {

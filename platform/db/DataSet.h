@@ -68,6 +68,9 @@ public:
     std::vector<RowRead> RowsValues(int first, int count, const QList<Field*>& fields);
     // The bookmark of a row, for GotoBookmark; the same errors for a row outside the cursor.
     Bookmark BookmarkAt(int row);
+    // Whether row `row` (in cursor order) exists; the rows are counted only when the cursor cannot
+    // tell otherwise.
+    bool RowExists(int row);
 
     // Editing. BeforeEdit/BeforeInsert/BeforePost/BeforeDelete may throw base::EAbort to refuse;
     // the dataset then stays as it was (a refused Post stays in Edit/Insert).
@@ -148,6 +151,12 @@ protected:
     virtual int LastRow() { return RowCount() - 1; }
     virtual int AbsoluteRow(int row) { return row; }
     virtual void LoadRow(int row) = 0; // fills the data fields
+    // Reads `fields` (data fields) of the rows first..first+count-1 that exist into `rows` without
+    // loading them into the fields; false when the cursor reads other rows only through LoadRow.
+    virtual bool ReadRows(int /*first*/, int /*count*/, const QList<Field*>& /*fields*/,
+                          std::vector<RowRead>& /*rows*/) {
+        return false;
+    }
     virtual Bookmark RowBookmark(int row) = 0;
     virtual int RowOfBookmark(Bookmark bookmark) = 0; // -1 when not in the cursor
     // Writes the edit buffer (a new row when inserting); returns the bookmark of the written row.

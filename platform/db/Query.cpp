@@ -9,14 +9,21 @@
 
 namespace db {
 
-// The rows of an open query, read in full when it runs (a result set is small and read-only).
+// The rows of an open query, read in full when it runs (a result set is small and read-only): the
+// values of row r are values[r * columns] to values[r * columns + columns - 1].
 struct Query::Result {
     Database::Impl* d = nullptr;
     QList<FieldDef> defs;
     std::vector<Field*> fields;
-    std::vector<std::vector<QVariant>> rows;
-    std::vector<int> visible; // rows that pass OnFilterRecord, in order
+    std::size_t columns = 0;
+    std::vector<QVariant> values;
+    std::vector<int> visible;            // rows that pass OnFilterRecord, in order
+    std::vector<std::size_t> fieldOrder; // the column of each data field, in the fields' order
+
     bool stale = false;
+
+    std::size_t RowTotal() const { return columns ? values.size() / columns : 0; }
+    const QVariant* Row(int row) const { return values.data() + static_cast<std::size_t>(row) * columns; }
 };
 
 namespace {
@@ -43,6 +50,51 @@ FieldType TypeOfValue(const QVariant& value) {
         return FieldType::Float;
     }
 }
+
+// The texts of one column read so far: a text met again shares the string read first (joined and
+// grouped columns repeat the same few texts on many rows). A column whose texts rarely repeat stops
+// being looked up.
+class TextsOfColumn {
+public:
+    QVariant Read(sqlite3_stmt* stmt, int column) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        const int bytes = sqlite3_column_bytes(stmt, column);
+        if (!shared_) {
+            return QString::fromUtf8(text, bytes);
+        }
+        const QByteArrayView key(text, bytes);
+        for (const Known& known : known_) {
+            if (known.utf8 == key) {
+                ++hits_;
+                return known.value;
+            }
+        }
+        QVariant value = QString::fromUtf8(text, bytes);
+        if (known_.size() < kKept) {
+            known_.push_back({QByteArray(text, bytes), value});
+        } else {
+            known_[next_] = {QByteArray(text, bytes), value};
+            next_ = (next_ + 1) % kKept;
+        }
+        if (++misses_ >= kTrial && hits_ < misses_) {
+            shared_ = false;
+            known_.clear();
+        }
+        return value;
+    }
+
+private:
+    static constexpr std::size_t kKept = 32; // texts kept per column
+    static constexpr int kTrial = 256;       // misses before the column is judged
+    struct Known {
+        QByteArray utf8;
+        QVariant value;
+    };
+    std::vector<Known> known_;
+    std::size_t next_ = 0;
+    int hits_ = 0, misses_ = 0;
+    bool shared_ = true;
+};
 
 } // namespace
 
@@ -174,9 +226,10 @@ void Query::OpenCursor() {
             FieldDef& def = result_->defs[i];
             if (def.type == FieldType::Unknown) {
                 def.type = FieldType::Float; // an expression that gave only Nulls
-                for (const auto& row : result_->rows) {
-                    if (row[static_cast<std::size_t>(i)].isValid()) {
-                        def.type = TypeOfValue(row[static_cast<std::size_t>(i)]);
+                for (int r = 0; r < static_cast<int>(result_->RowTotal()); ++r) {
+                    const QVariant& value = result_->Row(r)[i];
+                    if (value.isValid()) {
+                        def.type = TypeOfValue(value);
                         break;
                     }
                 }
@@ -199,15 +252,24 @@ void Query::Execute() {
         filterText ? sql::TranslateFilter(Filter(), r.defs) : sql::FilterCondition();
     sql::Statement statement(PrepareWithParams(*r.d, prepared, params_, filterText ? &filter : nullptr),
                              true);
-    r.rows.clear();
+    r.values.clear();
     const int columns = statement.ColumnCount();
+    r.columns = static_cast<std::size_t>(columns);
+    std::vector<FieldType> types;
+    for (int i = 0; i < columns; ++i) {
+        types.push_back(i < r.defs.size() ? r.defs.at(i).type : FieldType::Unknown);
+    }
+    std::vector<TextsOfColumn> texts(r.columns);
+    sqlite3_stmt* stmt = statement.get();
     while (statement.Step()) {
-        std::vector<QVariant> row;
-        row.reserve(static_cast<std::size_t>(columns));
         for (int i = 0; i < columns; ++i) {
-            row.push_back(statement.Value(i, i < r.defs.size() ? r.defs.at(i).type : FieldType::Unknown));
+            const FieldType type = types[static_cast<std::size_t>(i)];
+            const bool text =
+                sqlite3_column_type(stmt, i) == SQLITE_TEXT &&
+                (type == FieldType::String || type == FieldType::Memo || type == FieldType::Unknown);
+            r.values.push_back(text ? texts[static_cast<std::size_t>(i)].Read(stmt, i)
+                                    : statement.Value(i, type));
         }
-        r.rows.push_back(std::move(row));
     }
     if (!sqlite3_stmt_readonly(statement.get())) {
         r.d->TouchAll();
@@ -219,7 +281,7 @@ void Query::ApplyRecordFilter() {
     Result& r = *result_;
     r.visible.clear();
     const bool handler = Filtered() && OnFilterRecord;
-    for (int i = 0; i < static_cast<int>(r.rows.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(r.RowTotal()); ++i) {
         if (handler) {
             LoadValues(i);
             if (!AcceptsRecord()) {
@@ -231,9 +293,29 @@ void Query::ApplyRecordFilter() {
 }
 
 void Query::LoadValues(int index) {
-    const auto& row = result_->rows[static_cast<std::size_t>(index)];
-    for (std::size_t i = 0; i < result_->fields.size() && i < row.size(); ++i) {
+    const QVariant* row = result_->Row(index);
+    for (std::size_t i = 0; i < result_->fields.size() && i < result_->columns; ++i) {
         result_->fields[i]->LoadValue(row[i]);
+    }
+}
+
+void Query::AppendRow(int row, QVariantList& values) {
+    CheckActive();
+    Sync();
+    if (row < 0 || row >= RowCount()) {
+        throw EDBEngineError(ErrorCode::NoRecord, QStringLiteral("Enregistrement non trouvé."));
+    }
+    std::vector<std::size_t>& order = result_->fieldOrder;
+    if (order.empty()) {
+        order.resize(result_->fields.size());
+        for (std::size_t column = 0; column < result_->fields.size(); ++column) {
+            order[static_cast<std::size_t>(result_->fields[column]->Index())] = column;
+        }
+    }
+    const QVariant* first = result_->Row(result_->visible[static_cast<std::size_t>(row)]);
+    values.reserve(values.size() + static_cast<qsizetype>(order.size()));
+    for (const std::size_t column : order) {
+        values.append(first[column]);
     }
 }
 

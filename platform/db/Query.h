@@ -37,6 +37,11 @@ public:
     int ParamCount();
     Param& Params(int index);
 
+    // Appends the values of the data fields of a row (0..RecordCount()-1, after the filters) to
+    // `values`, in the order of the fields, without loading the record: for readers that copy every
+    // row. EDBEngineError NoRecord outside the rows.
+    void AppendRow(int row, QVariantList& values);
+
     void ExecSQL();
     int RowsAffected() const { return rowsAffected_; }
     bool CanModify() const override { return false; }

@@ -31,6 +31,40 @@ void RowIds::Reset(Database& database, const QString& table, const QString& cond
     pages_.clear();
     lastKeys_.clear();
     tailPages_.clear();
+    source_.reset();
+    keep_ = nullptr;
+    kept_.clear();
+    keptSources_.clear();
+    scanned_ = 0;
+    scanDone_ = false;
+}
+
+void RowIds::KeepOnly(Keep keep) {
+    auto source = std::make_unique<RowIds>();
+    source->Reset(*database_, table_, condition_, params_, keys_, unique_);
+    source_ = std::move(source);
+    keep_ = std::move(keep);
+}
+
+bool RowIds::ScanBatch() {
+    if (scanDone_) {
+        return false;
+    }
+    std::vector<qint64> batch;
+    while (static_cast<int>(batch.size()) < kScanBatch &&
+           source_->Has(scanned_ + static_cast<int>(batch.size()))) {
+        batch.push_back(source_->At(scanned_ + static_cast<int>(batch.size())));
+    }
+    const std::vector<bool> kept = batch.empty() ? std::vector<bool>() : keep_(batch);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        if (kept.at(i)) {
+            kept_.push_back(batch[i]);
+            keptSources_.push_back(scanned_ + static_cast<int>(i));
+        }
+    }
+    scanned_ += static_cast<int>(batch.size());
+    scanDone_ = static_cast<int>(batch.size()) < kScanBatch;
+    return !batch.empty();
 }
 
 void RowIds::Assign(std::vector<qint64> rowids) {
@@ -48,6 +82,11 @@ void RowIds::Assign(std::vector<qint64> rowids) {
 bool RowIds::Has(int row) {
     if (row < 0) {
         return false;
+    }
+    if (source_) {
+        while (static_cast<int>(kept_.size()) <= row && ScanBatch()) {
+        }
+        return row < static_cast<int>(kept_.size());
     }
     if (IsTail(row)) {
         const int fromEnd = kTailLast - row;
@@ -67,6 +106,10 @@ bool RowIds::Has(int row) {
 }
 
 qint64 RowIds::At(int row) {
+    if (source_) {
+        Has(row);
+        return kept_.at(static_cast<std::size_t>(row));
+    }
     if (IsTail(row)) {
         const int fromEnd = kTailLast - row;
         const auto tail = tailPages_.find(fromEnd / kPageSize);
@@ -82,6 +125,9 @@ qint64 RowIds::At(int row) {
 }
 
 int RowIds::Last() {
+    if (source_) {
+        return Count() - 1;
+    }
     if (count_ < 0) {
         TailPageAt(0);
     }
@@ -93,6 +139,11 @@ int RowIds::Absolute(int row) {
 }
 
 int RowIds::Count() {
+    if (source_) {
+        while (ScanBatch()) {
+        }
+        return static_cast<int>(kept_.size());
+    }
     if (count_ < 0) {
         count_ = CountWhere(QString(), {});
     }
@@ -210,17 +261,17 @@ void RowIds::ReadForward(int index, Page& page) {
                                           .arg(kPageSize)
                                           .arg(offset)));
     statement.BindAll(params);
-    QVariantList key;
     while (statement.Step()) {
         page.push_back(statement.Int64(0));
-        key.clear();
-        for (int i = 1; i <= static_cast<int>(keys_.size()); ++i) {
-            key << statement.Value(i);
+        if (static_cast<int>(page.size()) == kPageSize) {
+            // The last row of a full page: where the next page starts.
+            QVariantList key;
+            for (int i = 1; i <= static_cast<int>(keys_.size()); ++i) {
+                key << statement.Value(i);
+            }
+            key << page.back();
+            lastKeys_[index] = key;
         }
-    }
-    if (static_cast<int>(page.size()) == kPageSize) {
-        key << page.back();
-        lastKeys_[index] = key;
     }
 }
 
@@ -318,6 +369,9 @@ QString RowIds::Beyond(const QVariantList& key, std::optional<qint64> rowid, boo
 }
 
 int RowIds::Find(qint64 rowid) {
+    if (source_) {
+        return KeptFind(rowid);
+    }
     for (const auto& [index, page] : pages_) {
         const auto found = std::find(page.begin(), page.end(), rowid);
         if (found != page.end()) {
@@ -351,17 +405,63 @@ int RowIds::Find(qint64 rowid) {
     return CountWhere(earlier, params);
 }
 
-int RowIds::FirstWhere(const QString& condition, const QVariantList& params) {
+std::vector<qint64> RowIds::RowidsWhere(const QString& condition, const QVariantList& params, int limit,
+                                        int offset) {
     Database::Impl& d = database_->impl();
-    sql::Statement statement(d.Cached(
-        QStringLiteral("SELECT rowid FROM %1%2%3 LIMIT 1").arg(table_, Where(condition), OrderBy(false))));
-    statement.BindAll(params_ + params);
-    if (!statement.Step()) {
+    sql::Statement statement(d.Cached(QStringLiteral("SELECT rowid FROM %1%2%3 LIMIT ? OFFSET ?")
+                                          .arg(table_, Where(condition), OrderBy(false))));
+    const QVariantList all = params_ + params;
+    statement.BindAll(all);
+    statement.Bind(static_cast<int>(all.size()) + 1, limit);
+    statement.Bind(static_cast<int>(all.size()) + 2, offset);
+    std::vector<qint64> rowids;
+    while (statement.Step()) {
+        rowids.push_back(statement.Int64(0));
+    }
+    return rowids;
+}
+
+int RowIds::FirstWhere(const QString& condition, const QVariantList& params) {
+    if (source_) {
+        return KeptFirstWhere(condition, params);
+    }
+    const std::vector<qint64> first = RowidsWhere(condition, params, 1, 0);
+    return first.empty() ? -1 : Find(first.front());
+}
+
+int RowIds::KeptFind(qint64 rowid) {
+    const auto found = std::find(kept_.begin(), kept_.end(), rowid);
+    if (found != kept_.end()) {
+        return static_cast<int>(found - kept_.begin());
+    }
+    if (scanDone_) {
         return -1;
     }
-    const qint64 rowid = statement.Int64(0);
-    statement.Run();
-    return Find(rowid);
+    // A row not examined yet is kept when the condition and the function keep it; its place is
+    // then known once the rows before it are examined.
+    const int source = source_->Find(rowid);
+    if (source < scanned_ || !keep_({rowid}).at(0)) {
+        return -1;
+    }
+    while (scanned_ <= source && ScanBatch()) {
+    }
+    const auto kept = std::find(kept_.rbegin(), kept_.rend(), rowid);
+    return kept == kept_.rend() ? -1 : static_cast<int>(kept_.rend() - kept) - 1;
+}
+
+int RowIds::KeptFirstWhere(const QString& condition, const QVariantList& params) {
+    for (int offset = 0;; offset += kScanBatch) {
+        const std::vector<qint64> rowids = source_->RowidsWhere(condition, params, kScanBatch, offset);
+        const std::vector<bool> kept = rowids.empty() ? std::vector<bool>() : keep_(rowids);
+        for (std::size_t i = 0; i < rowids.size(); ++i) {
+            if (kept.at(i)) {
+                return Find(rowids[i]);
+            }
+        }
+        if (static_cast<int>(rowids.size()) < kScanBatch) {
+            return -1;
+        }
+    }
 }
 
 int RowIds::LowerBound(const QVariantList& values) {
@@ -386,7 +486,23 @@ int RowIds::LowerBound(const QVariantList& values) {
     return row < 0 ? Count() : row;
 }
 
+void RowIds::KeptErase(int row) {
+    const auto place = static_cast<std::ptrdiff_t>(row);
+    const int source = keptSources_.at(static_cast<std::size_t>(row));
+    kept_.erase(kept_.begin() + place);
+    keptSources_.erase(keptSources_.begin() + place);
+    for (auto it = keptSources_.begin() + place; it != keptSources_.end(); ++it) {
+        --*it;
+    }
+    --scanned_;
+    source_->Erase(source);
+}
+
 void RowIds::Erase(int row) {
+    if (source_) {
+        KeptErase(row);
+        return;
+    }
     if (complete_) {
         std::vector<qint64> rowids;
         rowids.reserve(static_cast<std::size_t>(count_));

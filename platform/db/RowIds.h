@@ -6,7 +6,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +21,8 @@ class Database;
 // (then rowid), numbered 0..Count()-1. Nothing is read until asked: a row is read with its page of
 // kPageSize rows, a page after a loaded one continues from that one's last key, any other page is
 // reached from the nearer end; Count() is one query. No statement stays open between calls.
+// With KeepOnly(), the rows are those of the condition that a function also keeps, examined in
+// order, kScanBatch at a time, as far as the rows asked for.
 class RowIds {
 public:
     struct Key {
@@ -27,13 +31,16 @@ public:
     };
 
     static constexpr int kPageSize = 512;
+    static constexpr int kScanBatch = 64;
+    // Of some rowids (at most kScanBatch, in order), which ones to keep.
+    using Keep = std::function<std::vector<bool>(const std::vector<qint64>& rowids)>;
 
     // Forgets every row: the next call reads from the table again. `unique`: no two rows have the
     // same keys (the rowid then takes no part in the SQL order, so SQLite walks the index).
     void Reset(Database& database, const QString& table, const QString& condition, const QVariantList& params,
                const std::vector<Key>& keys, bool unique);
-    // Every row at once (a cursor that filters by a handler).
-    void Assign(std::vector<qint64> rowids);
+    // After Reset: keeps only the rows that `keep` also keeps (a cursor that filters by a handler).
+    void KeepOnly(Keep keep);
 
     // Rows from kTailFirst up are numbered from the end (kTailLast is the last row), so that the
     // end is reached without counting; every call below takes them.
@@ -64,6 +71,16 @@ public:
 private:
     using Page = std::vector<qint64>;
 
+    void Assign(std::vector<qint64> rowids); // every row at once
+    // The rowids, in order, of the rows that also meet a condition, from the offset-th one on.
+    std::vector<qint64> RowidsWhere(const QString& condition, const QVariantList& params, int limit,
+                                    int offset);
+    // With KeepOnly(): examines the next kScanBatch rows of the condition; false when none was left.
+    bool ScanBatch();
+    int KeptFind(qint64 rowid);
+    int KeptFirstWhere(const QString& condition, const QVariantList& params);
+    void KeptErase(int row);
+
     const Page& PageAt(int index);
     // The page of the rows tail*kPageSize.. from the end, last row first.
     const Page& TailPageAt(int index);
@@ -89,6 +106,15 @@ private:
     // The key of the last row of the page it belongs to, to continue from there.
     std::unordered_map<int, QVariantList> lastKeys_;
     std::unordered_map<int, Page> tailPages_;
+
+    // With KeepOnly(): the rows of the condition (`source_`), the rows kept so far with their rows
+    // in `source_`, and how many rows of `source_` were examined.
+    std::unique_ptr<RowIds> source_;
+    Keep keep_;
+    std::vector<qint64> kept_;
+    std::vector<int> keptSources_;
+    int scanned_ = 0;
+    bool scanDone_ = false;
 };
 
 } // namespace db

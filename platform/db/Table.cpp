@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_set>
 
 namespace db {
 
@@ -71,8 +70,7 @@ struct Table::Cursor {
     };
 
     RowIds ids;
-    bool handlerFiltered = false; // ids holds every row that OnFilterRecord kept
-    quint64 rowsVersion = 0;      // grows at every change of `ids`
+    quint64 rowsVersion = 0; // grows at every change of `ids`
     bool stale = true;
     quint64 seen = 0;
     const quint64* counter = nullptr; // the table's change counter in the Database
@@ -263,48 +261,98 @@ struct Table::Cursor {
         field.LoadValue(sql::Column(statement, column, type));
     }
 
-    void FetchPage(int first) {
-        int count = 0;
-        while (count < pageRows && ids.Has(first + count)) {
-            ++count;
-        }
-        if (count == 1) {
-            // One record (a search's): by its rowid, not through the page's list of rowids.
-            sql::Statement statement(d->Cached(selectSql));
-            statement.Bind(1, ids.At(first));
-            page.values.assign(1, std::vector<QVariant>(fields.size()));
-            if (statement.Step()) {
-                ReadValues(statement.get(), 0, &page.values.front());
-            }
-            page.first = first;
-            page.stamp = Now();
-            return;
-        }
-        std::vector<std::pair<qint64, int>> places; // rowid -> place in the page, sorted by rowid
-        sql::Statement statement(d->Cached(pageSql));
+    // Steps `sql` (rowid first, then the columns, for the rowids bound as ?1..?kPageSize) over the
+    // rowids of `places` (rowid, place), calling `take(statement, place)` for each row found.
+    template <class Take>
+    void StepByRowids(const QString& sql, std::vector<std::pair<qint64, std::size_t>>& places, Take&& take) {
+        sql::Statement statement(d->Cached(sql));
         for (int i = 0; i < kPageSize; ++i) {
-            if (i < count) {
-                const qint64 rowid = ids.At(first + i);
-                sqlite3_bind_int64(statement.get(), i + 1, rowid);
-                places.emplace_back(rowid, i);
+            if (i < static_cast<int>(places.size())) {
+                sqlite3_bind_int64(statement.get(), i + 1, places[static_cast<std::size_t>(i)].first);
             } else {
                 sqlite3_bind_null(statement.get(), i + 1);
             }
         }
         std::sort(places.begin(), places.end());
-        page.values.resize(static_cast<std::size_t>(count));
+        while (statement.Step()) {
+            const qint64 rowid = statement.Int64(0);
+            auto place =
+                std::lower_bound(places.begin(), places.end(), std::make_pair(rowid, std::size_t{0}));
+            for (; place != places.end() && place->first == rowid; ++place) {
+                take(statement.get(), place->second);
+            }
+        }
+    }
+
+    void FetchPage(int first) {
+        std::vector<std::pair<qint64, std::size_t>> places;
+        for (int i = 0; i < pageRows && ids.Has(first + i); ++i) {
+            places.emplace_back(ids.At(first + i), static_cast<std::size_t>(i));
+        }
+        page.values.resize(places.size());
         for (auto& values : page.values) {
             values.assign(fields.size(), QVariant());
         }
-        while (statement.Step()) {
-            const qint64 rowid = statement.Int64(0);
-            auto place = std::lower_bound(places.begin(), places.end(), std::make_pair(rowid, -1));
-            for (; place != places.end() && place->first == rowid; ++place) {
-                ReadValues(statement.get(), 1, &page.values[static_cast<std::size_t>(place->second)]);
+        if (places.size() == 1) {
+            // One record (a search's): by its rowid, not through the page's list of rowids.
+            sql::Statement statement(d->Cached(selectSql));
+            statement.Bind(1, places.front().first);
+            if (statement.Step()) {
+                ReadValues(statement.get(), 0, &page.values.front());
             }
+        } else {
+            StepByRowids(pageSql, places, [this](sqlite3_stmt* statement, std::size_t place) {
+                ReadValues(statement, 1, &page.values[place]);
+            });
         }
         page.first = first;
         page.stamp = Now();
+    }
+
+    // The values of some columns (by place in `defs`) of the rows first.. that exist (at most
+    // `count`), read a page at a time by rowid without touching the fields.
+    void ReadColumns(int first, int count, const std::vector<int>& columns,
+                     std::vector<DataSet::RowRead>& rows) {
+        QString sql;
+        if (!columns.empty()) {
+            QStringList names;
+            for (const int column : columns) {
+                names << sql::Quote(defs.at(column).name);
+            }
+            sql = QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid IN (%3)")
+                      .arg(names.join(u','), location.Qualified(), RowidSlots());
+        }
+        int row = first;
+        while (row < first + count && ids.Has(row)) {
+            std::vector<std::pair<qint64, std::size_t>> places;
+            for (; row < first + count && static_cast<int>(places.size()) < kPageSize && ids.Has(row);
+                 ++row) {
+                places.emplace_back(ids.At(row), rows.size());
+                rows.push_back({places.back().first, QVariantList(static_cast<qsizetype>(columns.size()))});
+            }
+            if (sql.isEmpty()) {
+                continue;
+            }
+            StepByRowids(sql, places, [&](sqlite3_stmt* statement, std::size_t place) {
+                QVariantList& values = rows[place].values;
+                for (std::size_t k = 0; k < columns.size(); ++k) {
+                    values[static_cast<qsizetype>(k)] =
+                        sql::Column(statement, static_cast<int>(k) + 1, defs.at(columns[k]).type);
+                }
+            });
+        }
+    }
+
+    // "?1,...,?kPageSize": the rowids of a page.
+    static const QString& RowidSlots() {
+        static const QString slotsText = [] {
+            QStringList marks;
+            for (int i = 1; i <= kPageSize; ++i) {
+                marks << QStringLiteral("?%1").arg(i);
+            }
+            return marks.join(u',');
+        }();
+        return slotsText;
     }
 
     void LoadRow(int row) {
@@ -349,12 +397,8 @@ struct Table::Cursor {
         const QString table = location.Qualified();
         columnsSql = columns.join(u',');
         selectSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1").arg(columns.join(u','), table);
-        QStringList pageSlots;
-        for (int i = 1; i <= kPageSize; ++i) {
-            pageSlots << QStringLiteral("?%1").arg(i);
-        }
         pageSql = QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid IN (%3)")
-                      .arg(columns.join(u','), table, pageSlots.join(u','));
+                      .arg(columns.join(u','), table, RowidSlots());
         insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                         .arg(table, columns.join(u','), placeholders.join(u','));
         updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
@@ -458,7 +502,6 @@ struct Table::Cursor {
             keys.push_back({KeyExpression(part), part.descending});
         }
         ids.Reset(*database, location.Qualified(), conditions, params, keys, OrderUnique());
-        handlerFiltered = false;
     }
 
     // The order as SQL: the keys, then the rowid unless the keys are unique (so that SQLite walks
@@ -504,22 +547,7 @@ struct Table::Cursor {
     }
 
     // The first row whose key is not before `key` in cursor order.
-    int LowerBound(const QVariantList& key) {
-        if (!handlerFiltered) {
-            return ids.LowerBound(key);
-        }
-        int low = 0;
-        int high = ids.Count();
-        while (low < high) {
-            const int mid = (low + high) / 2;
-            if (CompareKey(RowKey(ids.At(mid)), key) < 0) {
-                low = mid + 1;
-            } else {
-                high = mid;
-            }
-        }
-        return static_cast<int>(low);
-    }
+    int LowerBound(const QVariantList& key) { return ids.LowerBound(key); }
 
     void LoadRowid(qint64 rowid) {
         sql::Statement statement(d->Cached(selectSql));
@@ -706,22 +734,33 @@ void Table::CheckCurrent() {
     const quint64 generation = c.Generation();
     c.ResetIds();
     if (Filtered() && OnFilterRecord) {
-        // The handler reads the fields: keep the record being shown or edited.
-        const SavedBuffer saved(*this);
-        std::vector<qint64> kept;
-        for (int row = 0; c.ids.Has(row); ++row) {
-            const qint64 rowid = c.ids.At(row);
-            c.LoadRowid(rowid);
-            if (AcceptsRecord()) {
-                kept.push_back(rowid);
-            }
-        }
-        c.ids.Assign(std::move(kept));
-        c.handlerFiltered = true;
+        c.ids.KeepOnly([this](const std::vector<qint64>& rowids) { return Accepted(rowids); });
     }
     ++c.rowsVersion;
     c.stale = false;
     c.seen = generation;
+}
+
+std::vector<bool> Table::Accepted(const std::vector<qint64>& rowids) {
+    Cursor& c = *cursor_;
+    std::vector<std::vector<QVariant>> records(rowids.size(), std::vector<QVariant>(c.fields.size()));
+    std::vector<std::pair<qint64, std::size_t>> places;
+    for (std::size_t i = 0; i < rowids.size(); ++i) {
+        places.emplace_back(rowids[i], i);
+    }
+    c.StepByRowids(c.pageSql, places, [&](sqlite3_stmt* statement, std::size_t place) {
+        c.ReadValues(statement, 1, &records[place]);
+    });
+    // The handler reads the fields: keep the record being shown or edited.
+    const SavedBuffer saved(*this);
+    std::vector<bool> accepted;
+    for (std::vector<QVariant>& record : records) {
+        for (std::size_t i = 0; i < c.fields.size(); ++i) {
+            c.fields[i]->LoadValue(std::move(record[i]));
+        }
+        accepted.push_back(AcceptsRecord());
+    }
+    return accepted;
 }
 
 int Table::RowCount() {
@@ -761,6 +800,18 @@ void Table::ReleaseStatements() {
     if (cursor_) {
         cursor_->FinalizeStream();
     }
+}
+
+bool Table::ReadRows(int first, int count, const QList<Field*>& fields, std::vector<RowRead>& rows) {
+    CheckCurrent();
+    Cursor& c = *cursor_;
+    std::vector<int> columns;
+    for (const Field* field : fields) {
+        const auto place = std::find(c.fields.begin(), c.fields.end(), field);
+        columns.push_back(static_cast<int>(place - c.fields.begin()));
+    }
+    c.ReadColumns(first, count, columns, rows);
+    return true;
 }
 
 Bookmark Table::RowBookmark(int row) {
@@ -999,25 +1050,7 @@ bool Table::Locate(const QString& fieldNames, const QVariantList& values, Locate
         }
     }
     const QString condition = conditions.join(QLatin1String(" AND "));
-    int found = -1;
-    if (!c.handlerFiltered) {
-        found = c.ids.FirstWhere(condition, params);
-    } else {
-        std::unordered_set<qint64> matches;
-        {
-            sql::Statement statement(c.d->Cached(
-                QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(c.location.Qualified(), condition)));
-            statement.BindAll(params);
-            while (statement.Step()) {
-                matches.insert(statement.Int64(0));
-            }
-        }
-        for (int row = 0; found < 0 && !matches.empty() && c.ids.Has(row); ++row) {
-            if (matches.count(c.ids.At(row)) != 0) {
-                found = row;
-            }
-        }
-    }
+    const int found = c.ids.FirstWhere(condition, params);
     if (found < 0) {
         return false;
     }

@@ -80,6 +80,7 @@ protected:
     int LastRow() override;
     int AbsoluteRow(int row) override;
     void LoadRow(int row) override;
+    bool ReadRows(int first, int count, const QList<Field*>& fields, std::vector<RowRead>& rows) override;
     Bookmark RowBookmark(int row) override;
     int RowOfBookmark(Bookmark bookmark) override;
     Bookmark WriteRecord(bool inserting) override;
@@ -91,6 +92,8 @@ private:
     // Forgets the rows read when the table or the cursor changed since.
     void CheckCurrent();
     void CheckKey(const QVariantList& values, bool allowEmpty) const;
+    // Of some rowids (at most a page), the ones whose record OnFilterRecord accepts.
+    std::vector<bool> Accepted(const std::vector<qint64>& rowids);
     // Orders by an index or by fields; drops the range and keeps the current record.
     void ApplyOrder(const QString& indexName, const QString& fieldNames);
 

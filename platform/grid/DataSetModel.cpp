@@ -119,8 +119,9 @@ void DataSetModel::readRows(bool reset) {
         reloadWanted_ = true; // read once the edit ends
         return;
     }
-    int count = 0;
+    Extent extent;
     int current = -1;
+    bool removed = false;
     const QScopedValueRollback<bool> reading(reading_, true);
     try {
         // The columns whose field exists, and where each one goes in a row.
@@ -132,40 +133,42 @@ void DataSetModel::readRows(bool reset) {
                 places_.push_back(column);
             }
         }
-        count = dataSet_->RecordCount();
         current = dataSet_->CurrentRow();
+        // Whether the record the current row showed went away (a deletion).
+        if (!pending_.edit && pending_.removal && currentRow_ >= 0) {
+            const auto found = blocks_.find(currentRow_ / kBlockRows);
+            if (found != blocks_.end()) {
+                const std::size_t place = std::size_t(currentRow_ % kBlockRows);
+                removed = place < found->second.bookmarks.size() &&
+                          !dataSet_->BookmarkValid(found->second.bookmarks[place]);
+            }
+        }
+        extent = extentAfter(current, removed);
     } catch (...) {
         beginResetModel();
         blocks_.clear();
         rowCount_ = 0;
+        complete_ = false;
         currentRow_ = -1;
         endResetModel();
         emit currentRowChanged(-1);
         throw;
     }
     readFailed_ = false;
-    const bool changed = !reset && !resetWanted_ && applyChange(count, current);
+    const bool changed = !reset && !resetWanted_ && applyChange(extent, current, removed);
     pending_ = {};
     resetWanted_ = false;
-    // Whether the rows read so far still show the same records.
-    const auto sameRowsHeld = [this] {
-        for (const auto& [number, block] : blocks_) {
-            for (std::size_t k = 0; k < block.bookmarks.size(); ++k) {
-                if (dataSet_->BookmarkAt(number * kBlockRows + int(k)) != block.bookmarks[k])
-                    return false;
-            }
-        }
-        return true;
-    };
-    if (!changed && count == rowCount_ && count > 0 && sameRowsHeld()) {
+    if (!changed && extent.count == rowCount_ && extent.count > 0 && heldRowsMatch(rowCount_, 0)) {
         // The same records in the rows read so far: their values may have changed, not the rows.
         blocks_.clear();
+        complete_ = extent.complete;
         if (!columns_.isEmpty())
             emit dataChanged(index(0, 0), index(rowCount_ - 1, int(columns_.size()) - 1));
     } else if (!changed) {
         beginResetModel();
         blocks_.clear();
-        rowCount_ = count;
+        rowCount_ = extent.count;
+        complete_ = extent.complete;
         currentRow_ = -1;
         endResetModel();
     }
@@ -178,20 +181,51 @@ void DataSetModel::readRows(bool reset) {
     emit currentRowChanged(current);
 }
 
+// Every row when the model showed every row; else as many as before (one more after an insert,
+// one fewer after the current record's deletion; a first fetch for a new model) and up to the
+// current row, or every row when fewer exist.
+DataSetModel::Extent DataSetModel::extentAfter(int current, bool removed) {
+    if (!complete_) {
+        int count = rowCount_ == 0 ? kFetchRows : rowCount_;
+        if (pending_.edit && pending_.editedRow < 0)
+            ++count;
+        else if (removed)
+            --count;
+        if (current >= count) {
+            // The current record lies beyond the rows shown (reached from the end, found).
+            return {current + 1, !dataSet_->RowExists(current + 1)};
+        }
+        if (count > 0 && dataSet_->RowExists(count - 1))
+            return {count, false};
+    }
+    return {dataSet_->RecordCount(), true};
+}
+
+bool DataSetModel::heldRowsMatch(int at, int shift) const {
+    for (const auto& [number, block] : blocks_) {
+        for (std::size_t k = 0; k < block.bookmarks.size(); ++k) {
+            const int held = number * kBlockRows + int(k);
+            if (shift < 0 && held == at)
+                continue;
+            const int row = held < at ? held : held + shift;
+            if (row < 0 || !dataSet_->RowExists(row) || dataSet_->BookmarkAt(row) != block.bookmarks[k])
+                return false;
+        }
+    }
+    return true;
+}
+
 // Signals the rows that a post or a deletion changed; false when the rows changed otherwise.
-bool DataSetModel::applyChange(int count, int current) {
+bool DataSetModel::applyChange(const Extent& extent, int current, bool removed) {
     const QScopedValueRollback<bool> changing(changingRows_, true);
     const int old = rowCount_;
+    const int count = extent.count;
     const PendingChange change = pending_;
     if (!change.edit && !change.removal)
         return false;
-    db::Bookmark shown = db::NoBookmark; // the record the current row showed
-    if (currentRow_ >= 0) {
-        const auto found = blocks_.find(currentRow_ / kBlockRows);
-        if (found != blocks_.end())
-            shown = found->second.bookmarks.at(std::size_t(currentRow_ % kBlockRows));
-    }
-    if (change.edit && change.editedRow < 0 && count == old + 1 && current >= 0) {
+    // A count that is not every row does not show by itself that the other rows stayed.
+    const auto shiftedOnly = [&](int at, int shift) { return extent.complete || heldRowsMatch(at, shift); };
+    if (change.edit && change.editedRow < 0 && count == old + 1 && current >= 0 && shiftedOnly(current, 1)) {
         blocks_.clear();
         beginInsertRows({}, current, current);
         rowCount_ = count;
@@ -203,8 +237,7 @@ bool DataSetModel::applyChange(int count, int current) {
         endRemoveRows();
     } else if (change.edit && count == old) {
         blocks_.clear();
-    } else if (!change.edit && count == old - 1 && shown != db::NoBookmark &&
-               !dataSet_->BookmarkValid(shown)) {
+    } else if (!change.edit && count == old - 1 && removed && shiftedOnly(currentRow_, -1)) {
         blocks_.clear();
         beginRemoveRows({}, currentRow_, currentRow_);
         rowCount_ = count;
@@ -213,10 +246,49 @@ bool DataSetModel::applyChange(int count, int current) {
     } else {
         return false;
     }
+    complete_ = extent.complete;
     // The rows between may have moved (a changed key): the shown ones are read again.
     if (rowCount_ > 0 && !columns_.isEmpty())
         emit dataChanged(index(0, 0), index(rowCount_ - 1, int(columns_.size()) - 1));
     return true;
+}
+
+void DataSetModel::growTo(int count, bool complete) {
+    const QScopedValueRollback<bool> changing(changingRows_, true);
+    if (count > rowCount_) {
+        beginInsertRows({}, rowCount_, count - 1);
+        rowCount_ = count;
+        endInsertRows();
+    }
+    complete_ = complete;
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !complete_ && rowCount_ > 0 && dataSet_ && dataSet_->Active() && !reading_;
+}
+
+void DataSetModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent))
+        return;
+    try {
+        const int more =
+            dataSet_->RowExists(rowCount_) ? int(dataSet_->RowsValues(rowCount_, kFetchRows, {}).size()) : 0;
+        growTo(rowCount_ + more, more < kFetchRows);
+    } catch (const std::exception& e) {
+        reportReadError(e);
+    }
+}
+
+void DataSetModel::reportReadError(const std::exception& e) const {
+    // Painting cannot fail: the cells stay empty and the error is reported once.
+    if (readFailed_)
+        return;
+    readFailed_ = true;
+    const auto* error = dynamic_cast<const base::Exception*>(&e);
+    const QString message = error ? error->message() : QString::fromLocal8Bit(e.what());
+    auto* self = const_cast<DataSetModel*>(this);
+    QMetaObject::invokeMethod(
+        self, [self, message] { emit self->loadFailed(message); }, Qt::QueuedConnection);
 }
 
 const DataSetModel::Block* DataSetModel::blockOf(int row) const {
@@ -243,15 +315,7 @@ const DataSetModel::Block* DataSetModel::blockOf(int row) const {
             return nullptr; // fewer rows than counted: a reload follows
         return &blocks_.emplace(number, std::move(block)).first->second;
     } catch (const std::exception& e) {
-        // Painting cannot fail: the cells stay empty and the error is reported once.
-        if (!readFailed_) {
-            readFailed_ = true;
-            const auto* error = dynamic_cast<const base::Exception*>(&e);
-            const QString message = error ? error->message() : QString::fromLocal8Bit(e.what());
-            auto* self = const_cast<DataSetModel*>(this);
-            QMetaObject::invokeMethod(
-                self, [self, message] { emit self->loadFailed(message); }, Qt::QueuedConnection);
-        }
+        reportReadError(e);
         return nullptr;
     }
 }
@@ -268,6 +332,7 @@ void DataSetModel::clear() {
     beginResetModel();
     blocks_.clear();
     rowCount_ = 0;
+    complete_ = false;
     currentRow_ = -1;
     endResetModel();
     emit currentRowChanged(-1);
@@ -288,16 +353,18 @@ void DataSetModel::setCurrentRow(int row) {
 void DataSetModel::onRecordMoved() {
     if (reading_ || reloadScheduled_ || !browsing())
         return;
-    const int count = dataSet_->RecordCount();
-    if (count != rowCount_) {
+    const int row = dataSet_->CurrentRow();
+    // Rows not read yet (an incomplete model shows some), another count, or no row any more.
+    if (complete_ ? dataSet_->RecordCount() != rowCount_ : rowCount_ == 0 || row < 0) {
         resetWanted_ = true;
         scheduleReload();
         return;
     }
-    const int row = dataSet_->CurrentRow();
-    if (row < 0 && count == 0)
+    if (!complete_ && row >= rowCount_)
+        growTo(row + 1, !dataSet_->RowExists(row + 1));
+    if (row < 0 && rowCount_ == 0)
         setCurrentRow(-1);
-    else if (row >= 0 && row < count && bookmarkAt(row) == dataSet_->GetBookmark())
+    else if (row >= 0 && row < rowCount_ && bookmarkAt(row) == dataSet_->GetBookmark())
         setCurrentRow(row);
     else {
         resetWanted_ = true;

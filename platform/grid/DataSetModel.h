@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <exception>
 #include <unordered_map>
 #include <vector>
 
@@ -28,14 +29,17 @@ struct Column {
 
 // The rows of a dataset as a table model, in cursor order, one model column per grid column.
 //
-// The model counts the rows and reads the shown values of the rows asked for (the rows painted),
-// a block at a time, without moving the cursor (the current record stays, no AfterScroll runs;
-// OnCalcFields computes the calculated columns of each row); it keeps a bounded number of blocks.
-// The rows are read again, once the current handler has returned, after the dataset opens, is
-// refreshed, posts or deletes, and when a move shows that the rows changed (a new filter); never
-// while a record is being edited. After a post or a deletion the model signals the rows that
-// changed (dataChanged, rows inserted or removed); after any other change, and Reload(), it signals
-// dataChanged when the count and the records of the rows read so far are the same, else resets.
+// The model shows the first rows of its dataset and more as the view fetches them (canFetchMore,
+// fetchMore) or as the current record moves past them; it counts the rows only when it showed them
+// all or the cursor cannot tell otherwise. It reads the shown fields of the rows asked for (the
+// rows painted), a block at a time, without moving the cursor (the current record stays, no
+// AfterScroll runs; OnCalcFields computes the calculated columns of each row); it keeps a bounded
+// number of blocks. The rows are read again, once the current handler has returned, after the
+// dataset opens, is refreshed, posts or deletes, and when a move shows that the rows changed (a new
+// filter); never while a record is being edited. After a post or a deletion the model signals the
+// rows that changed (dataChanged, rows inserted or removed); after any other change, and Reload(),
+// it signals dataChanged when the count and the records of the rows read so far are the same, else
+// resets.
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -72,6 +76,8 @@ public:
     QIcon CellPicture(int row, int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -84,6 +90,7 @@ signals:
 
 private:
     static constexpr int kBlockRows = 64;
+    static constexpr int kFetchRows = 512; // rows added to the model at a time
     static constexpr std::size_t kMaxBlocks = 64;
     struct Block {
         std::vector<db::Bookmark> bookmarks;
@@ -96,9 +103,22 @@ private:
         bool removal = false; // the current record may have been deleted
     };
 
+    // What the rows are after a change: how many the model shows and whether that is every row.
+    struct Extent {
+        int count = 0;
+        bool complete = false;
+    };
+
     void scheduleReload();
     void readRows(bool reset);
-    bool applyChange(int count, int current);
+    Extent extentAfter(int current, bool removed);
+    bool applyChange(const Extent& extent, int current, bool removed);
+    // Whether every row read so far holds the record it held, the rows from `at` on `shift` rows
+    // further (the row at `at` itself skipped when rows were removed).
+    bool heldRowsMatch(int at, int shift) const;
+    // Adds rows at the end, up to `count` rows.
+    void growTo(int count, bool complete);
+    void reportReadError(const std::exception& error) const;
     // The block of a row, read when needed; nullptr when the row cannot be read.
     const Block* blockOf(int row) const;
     db::Bookmark bookmarkAt(int row) const;
@@ -119,6 +139,7 @@ private:
     QList<Column> columns_;
     QList<QIcon> pictures_;
     int rowCount_ = 0;
+    bool complete_ = false;    // rowCount_ is every row of the dataset
     QList<db::Field*> fields_; // the shown fields that exist...
     std::vector<int> places_;  // ...and their model columns
     mutable std::unordered_map<int, Block> blocks_;

@@ -191,6 +191,7 @@ bool TOFXReader::Execute() {
             t.Mt = *montant;
             t.Libelle = Valeur(bloc, u"MEMO");
             t.Tiers = Valeur(bloc, u"NAME");
+            t.NumCheque = Valeur(bloc, u"CHECKNUM");
             const std::vector<QStringView> devises = Blocs(bloc, u"CURRENCY");
             const QString devise = devises.empty() ? QString() : Valeur(devises.front(), u"CURSYM");
             t.Devise = devise.isEmpty() ? compte.Devise : devise.toUpper();

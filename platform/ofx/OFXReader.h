@@ -14,10 +14,11 @@ namespace ofx {
 
 struct TOFXTransaction {
     QDate Dt;
-    double Mt = 0;   // signed: below zero leaves the account
-    QString Libelle; // MEMO
-    QString Tiers;   // NAME, or the PAYEE block's NAME
-    QString Devise;  // the transaction's CURRENCY, else the statement's CURDEF
+    double Mt = 0;     // signed: below zero leaves the account
+    QString Libelle;   // MEMO
+    QString Tiers;     // NAME, or the PAYEE block's NAME
+    QString Devise;    // the transaction's CURRENCY, else the statement's CURDEF
+    QString NumCheque; // CHECKNUM
 };
 
 // One bank or card statement of the file.

@@ -2,6 +2,7 @@
 
 #include "ListeTri.h"
 
+#include "Bouton.h"
 #include "ComboCodiv.h"
 #include "Sons.h"
 #include "data/DataModule.h"
@@ -38,13 +39,6 @@ QLabel* Etiquette(const QString& texte, QWidget* champ) {
     auto* etiquette = new QLabel(texte);
     etiquette->setBuddy(champ);
     return etiquette;
-}
-
-QPushButton* Bouton(const QString& texte, const QString& nom) {
-    auto* bouton = new QPushButton(texte);
-    bouton->setObjectName(nom);
-    bouton->setAccessibleName(QString(texte).remove(u'&'));
-    return bouton;
 }
 
 QCheckBox* Case(const QString& texte, const QString& nom) {
@@ -135,10 +129,10 @@ TfEtatCriteres::TfEtatCriteres(QWidget* Proprietaire, TEtatCriteres& Criteres, c
         pcCriteres->setTabVisible(pcCriteres->indexOf(onglet), pages_[static_cast<size_t>(page)]);
     connect(pcCriteres, &QTabWidget::currentChanged, this, [] { w_JoueSon(3); });
 
-    bOK = Bouton(QStringLiteral("OK"), QStringLiteral("bOK"));
+    bOK = Bouton(nullptr, QStringLiteral("bOK"), QStringLiteral("OK"));
     bOK->setDefault(true);
-    QPushButton* bAnnuler = Bouton(QStringLiteral("Annuler"), QStringLiteral("bAnnuler"));
-    QPushButton* bAide = Bouton(QStringLiteral("Aide"), QStringLiteral("bAide"));
+    QPushButton* bAnnuler = Bouton(nullptr, QStringLiteral("bAnnuler"), QStringLiteral("Annuler"));
+    QPushButton* bAide = Bouton(nullptr, QStringLiteral("bAide"), QStringLiteral("Aide"));
     connect(bOK, &QPushButton::clicked, this, &TfEtatCriteres::accept);
     connect(bAnnuler, &QPushButton::clicked, this, &QDialog::reject);
     setHelpPage(bAide, QStringLiteral("Etat_criteres"));
@@ -244,9 +238,9 @@ QWidget* TfEtatCriteres::pageListe(QListWidget*& Liste, const QString& Nom, QLin
     });
     auto* boutons = new QVBoxLayout;
     QPushButton* tout =
-        Bouton(QStringLiteral("&Tout sélectionner"), QStringLiteral("b%1ToutSelect").arg(Nom));
+        Bouton(nullptr, QStringLiteral("b%1ToutSelect").arg(Nom), QStringLiteral("&Tout sélectionner"));
     QPushButton* rien =
-        Bouton(QStringLiteral("Tout &désélectionner"), QStringLiteral("b%1ToutDeselect").arg(Nom));
+        Bouton(nullptr, QStringLiteral("b%1ToutDeselect").arg(Nom), QStringLiteral("Tout &désélectionner"));
     connect(tout, &QPushButton::clicked, this,
             [liste] { CocheTout(liste, [](Qt::CheckState) { return Qt::Checked; }); });
     connect(rien, &QPushButton::clicked, this,
@@ -254,8 +248,8 @@ QWidget* TfEtatCriteres::pageListe(QListWidget*& Liste, const QString& Nom, QLin
     boutons->addWidget(tout);
     boutons->addWidget(rien);
     if (Inverser) {
-        QPushButton* inverse =
-            Bouton(QStringLiteral("&Inverser la sélection"), QStringLiteral("b%1InvSelect").arg(Nom));
+        QPushButton* inverse = Bouton(nullptr, QStringLiteral("b%1InvSelect").arg(Nom),
+                                      QStringLiteral("&Inverser la sélection"));
         connect(inverse, &QPushButton::clicked, this, [liste] {
             CocheTout(liste, [](Qt::CheckState e) { return e == Qt::Checked ? Qt::Unchecked : Qt::Checked; });
         });
@@ -290,9 +284,9 @@ QWidget* TfEtatCriteres::pageTri() {
     lbTriSrce->setObjectName(QStringLiteral("lbTriSrce"));
     lbTriDest = destination;
     lbTriDest->setObjectName(QStringLiteral("lbTriDest"));
-    QPushButton* ajouter = Bouton(QStringLiteral(">"), QStringLiteral("bTriAjouter"));
+    QPushButton* ajouter = Bouton(nullptr, QStringLiteral("bTriAjouter"), QStringLiteral(">"));
     ajouter->setAccessibleName(QStringLiteral("Ajouter au critère de tri"));
-    QPushButton* enlever = Bouton(QStringLiteral("<"), QStringLiteral("bTriEnlever"));
+    QPushButton* enlever = Bouton(nullptr, QStringLiteral("bTriEnlever"), QStringLiteral("<"));
     enlever->setAccessibleName(QStringLiteral("Enlever du critère de tri"));
     const auto ajoute = [this] { Deplace(lbTriSrce, lbTriDest, false); };
     const auto enleve = [this] { Deplace(lbTriDest, lbTriSrce, true); };

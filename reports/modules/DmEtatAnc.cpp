@@ -59,7 +59,7 @@ void TdmEtatsAnc::InitPagesCriteres() {
     MontrePages({PageCriteres::Devise});
 }
 
-void TdmEtatsAnc::MontrePages(std::initializer_list<PageCriteres> Pages) {
+void TdmEtatsAnc::MontrePages(const QList<PageCriteres>& Pages) {
     for (PageCriteres page : Pages)
         PagesCriteres[static_cast<size_t>(page)] = true;
 }

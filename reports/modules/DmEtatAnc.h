@@ -58,7 +58,7 @@ protected:
     virtual void OuvreDonnees();
     virtual void InitPagesCriteres();
     // Shows these criteria pages, beside those already shown.
-    void MontrePages(std::initializer_list<PageCriteres> Pages);
+    void MontrePages(const QList<PageCriteres>& Pages);
     virtual void ConstruitRequetes();
     virtual QString ListeChamps() const { return {}; }
     virtual QString TriParDefaut() const { return {}; }

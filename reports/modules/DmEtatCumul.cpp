@@ -67,9 +67,8 @@ TdmEtatsCumul::~TdmEtatsCumul() = default;
 
 void TdmEtatsCumul::InitPagesCriteres() {
     TdmEtatsAnc::InitPagesCriteres();
-    for (PageCriteres page : {PageCriteres::Operations, PageCriteres::Comptes, PageCriteres::Tiers,
-                              PageCriteres::Rubriques, PageCriteres::Paiements, PageCriteres::Cumuls})
-        PagesCriteres[static_cast<size_t>(page)] = true;
+    MontrePages({PageCriteres::Operations, PageCriteres::Comptes, PageCriteres::Tiers,
+                 PageCriteres::Rubriques, PageCriteres::Paiements, PageCriteres::Cumuls});
 }
 
 void TdmEtatsCumul::ConstruitRequetes() {
@@ -385,7 +384,7 @@ TdmEtatsCumulClasse::~TdmEtatsCumulClasse() {
 
 void TdmEtatsCumulClasse::InitPagesCriteres() {
     TdmEtatsCumul::InitPagesCriteres();
-    PagesCriteres[static_cast<size_t>(PageCriteres::Classes)] = true;
+    MontrePages({PageCriteres::Classes});
 }
 
 void TdmEtatsCumulClasse::VideTables() {

@@ -38,8 +38,7 @@ TdmEtatsListe::~TdmEtatsListe() = default;
 
 void TdmEtatsListe::InitPagesCriteres() {
     PagesCriteres.fill(false);
-    for (PageCriteres page : pages_)
-        PagesCriteres[static_cast<size_t>(page)] = true;
+    MontrePages(pages_);
 }
 
 void TdmEtatsListe::PoseRequete(const QStringList& Select, const QString& From, const QString& Clause,
@@ -202,7 +201,7 @@ TdmEtatsListeRub::~TdmEtatsListeRub() {
 
 void TdmEtatsListeRub::InitPagesCriteres() {
     PagesCriteres.fill(false);
-    PagesCriteres[static_cast<size_t>(PageCriteres::Rubriques)] = true;
+    MontrePages({PageCriteres::Rubriques});
 }
 
 void TdmEtatsListeRub::FermeDonnees() {

@@ -10,6 +10,10 @@ namespace {
 
 const QStringList kChampsVentilation{QStringLiteral("Mtdevetat"), QStringLiteral("Mtdebdevetat"),
                                      QStringLiteral("Mtcreddevetat")};
+// The labels of a split line's category and class, hidden fields of the split lines so that a line
+// printed under its operation shows them.
+const QString kRubriqueVentil = QStringLiteral("rubrique_lib");
+const QString kClasseVentil = QStringLiteral("classe_lib");
 
 // Rule of the split amounts in the report currency, on the named columns of a row.
 void MontantsVentil(QVariantList& Ligne, const TLignesEtat& Lignes, const QString& Mtdvd, const QString& Sens,
@@ -44,6 +48,14 @@ void AligneSurVentilation(TLignesEtat& Cible, const QString& Requete, const TLig
     Cible.Vide();
     for (QVariantList& ligne : lignes)
         Cible.Ajoute(std::move(ligne));
+}
+
+// Sets the column Champ of each split line to the label of the row of Source in the same place.
+void CopieLibelles(TLignesEtat& Ventilation, const QString& Champ, const TLignesEtat& Source) {
+    const int cible = Ventilation.Colonne(Champ);
+    const int lib = Source.Colonne(QStringLiteral("Lib"));
+    int i = 0;
+    Ventilation.PourChaque([&](QVariantList& ligne) { ligne[cible] = Source.Ligne(i++)[lib]; });
 }
 
 QStringList ListeF1() {
@@ -81,7 +93,8 @@ QString LibEtatEcheance(const QString& Etat) {
 TdmEtatsOper::TdmEtatsOper() : TdmEtatsOper(ChampsSoldes()) {}
 
 TdmEtatsOper::TdmEtatsOper(const QStringList& CalculesPropres)
-    : TdmEtatsOperCommun(CalculesPropres), Ventilation(kChampsVentilation),
+    : TdmEtatsOperCommun(CalculesPropres),
+      Ventilation(kChampsVentilation + QStringList{kRubriqueVentil, kClasseVentil}),
       Rubriques({QStringLiteral("Libcateg")}) {
     qOper1Ventil.SetDatabaseName(dbnLedgora);
 }
@@ -117,12 +130,7 @@ void TdmEtatsOper::PoseVentilation(const QString& Source, const QString& Conditi
     LieParametres(qOper1Ventil, Parametres);
 }
 
-void TdmEtatsOper::OuvreDonnees() {
-    TdmEtatsOperCommun::OuvreDonnees();
-    ChargeVentilation();
-}
-
-void TdmEtatsOper::ChargeVentilation() {
+void TdmEtatsOper::ChargeAutresLignes() {
     qOper1Ventil.Open();
     Ventilation.Charge(qOper1Ventil, [this](QVariantList& ligne) {
         MontantsVentil(ligne, Ventilation, QStringLiteral("Mtdvd"), QStringLiteral("Sens"),
@@ -152,6 +160,8 @@ void TdmEtatsOper::ChargeVentilation() {
     AligneSurVentilation(Classes,
                          QStringLiteral("select code Code, lib Lib, abrev Abrev, rmq Rmq from classe"),
                          Ventilation, QStringLiteral("Classe"));
+    CopieLibelles(Ventilation, kRubriqueVentil, Rubriques);
+    CopieLibelles(Ventilation, kClasseVentil, Classes);
 }
 
 void TdmEtatsOper::CalculeLigne(QVariantList& Ligne, const TCalculsOper& Calculs, bool Premiere) {

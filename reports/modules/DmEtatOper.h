@@ -6,8 +6,9 @@
 
 // The module of the operation lists (data access 10001): the register operations with their
 // running balances ("Opérations", "Comptes"), and the split lines of the listed operations in the
-// order of the operations ("Ventilation") with, row for row, the category and the class of each
-// split line ("Rubriques", "Classes"; empty values where the split line has none).
+// order of the operations ("Ventilation", whose rows also carry the labels of their category and
+// class as the hidden fields rubrique_lib and classe_lib) with, row for row, the category and the
+// class of each split line ("Rubriques", "Classes"; empty values where the split line has none).
 class TdmEtatsOper : public TdmEtatsOperCommun {
 public:
     TdmEtatsOper();
@@ -21,7 +22,6 @@ public:
 protected:
     explicit TdmEtatsOper(const QStringList& CalculesPropres);
     void FermeDonnees() override;
-    void OuvreDonnees() override;
     void ConstruitRequetes() override;
     QString ListeChamps() const override;
     QString TriParDefaut() const override { return QStringLiteral("cpte_lib,ecri_dt,ecri_nr"); }
@@ -31,8 +31,8 @@ protected:
     void PoseVentilation(const QString& Source, const QString& Condition, const QString& Clauses,
                          const TParametres& Parametres);
 
-private:
-    void ChargeVentilation();
+    // The split lines of the operations read, in their order, with their categories and classes.
+    void ChargeAutresLignes() override;
 };
 
 // The module of the schedule lists (data access 17001): the templates of the planned operations

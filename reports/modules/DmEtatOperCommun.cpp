@@ -173,6 +173,7 @@ void TdmEtatsOperCommun::OuvreDonnees() {
         CalculeLigne(ligne, *calculs, premiere);
         premiere = false;
     });
+    ChargeAutresLignes();
     jeux_ = CreeJeux();
 }
 

@@ -39,6 +39,8 @@ protected:
 
     // The module's calculated fields of a row, after the common ones; Premiere on the first row.
     virtual void CalculeLigne(QVariantList& Ligne, const TCalculsOper& Calculs, bool Premiere);
+    // Reads the module's other rows once the operation rows are read, before the datasets are made.
+    virtual void ChargeAutresLignes() {}
     // The report datasets over the rows, made once the rows are read.
     virtual std::vector<std::unique_ptr<report::Dataset>> CreeJeux() = 0;
     QList<const report::Dataset*> JeuxEtat() const override;

@@ -1,6 +1,6 @@
 #include "LignesEtat.h"
 
-#include "db/DataSet.h"
+#include "db/Query.h"
 
 #include <QSet>
 
@@ -10,34 +10,31 @@ void TLignesEtat::Definit(const QStringList& Champs) {
     lignes_.clear();
     champs_ = Champs;
     colonnes_.clear();
-    for (int i = 0; i < champs_.size(); ++i)
+    for (int i = 0; i < champs_.size(); ++i) {
         colonnes_.insert(champs_[i].toLower(), i);
+        colonnes_.insert(champs_[i], i);
+    }
 }
 
 void TLignesEtat::Vide() {
     lignes_.clear();
 }
 
-void TLignesEtat::Charge(db::DataSet& Donnees, const std::function<void(QVariantList&)>& Calcule) {
-    QList<db::Field*> champs;
+void TLignesEtat::Charge(db::Query& Donnees, const std::function<void(QVariantList&)>& Calcule) {
     QStringList noms;
-    for (int i = 0; i < Donnees.FieldCount(); ++i) {
-        db::Field& f = Donnees.Fields(i);
-        if (f.Calculated())
-            continue;
-        champs << &f;
-        noms << f.FieldName();
-    }
+    for (int i = 0; i < Donnees.FieldCount(); ++i)
+        if (!Donnees.Fields(i).Calculated())
+            noms << Donnees.Fields(i).FieldName();
     Definit(noms + calcules_);
     const int nb = Donnees.RecordCount();
     lignes_.reserve(static_cast<size_t>(nb));
-    constexpr int kBloc = 4096;
-    for (int premiere = 0; premiere < nb; premiere += kBloc)
-        for (db::DataSet::RowRead& lue : Donnees.RowsValues(premiere, kBloc, champs)) {
-            for (int i = 0; i < calcules_.size(); ++i)
-                lue.values.append(QVariant());
-            lignes_.push_back(std::move(lue.values));
-        }
+    for (int i = 0; i < nb; ++i) {
+        QVariantList ligne;
+        ligne.reserve(champs_.size());
+        Donnees.AppendRow(i, ligne);
+        ligne.resize(champs_.size());
+        lignes_.push_back(std::move(ligne));
+    }
     if (Calcule)
         for (QVariantList& ligne : lignes_)
             Calcule(ligne);
@@ -52,7 +49,8 @@ void TLignesEtat::Ordonne(const std::vector<int>& Ordre) {
 }
 
 int TLignesEtat::Colonne(const QString& Champ) const {
-    return colonnes_.value(Champ.toLower(), -1);
+    const auto exact = colonnes_.constFind(Champ);
+    return exact != colonnes_.cend() ? *exact : colonnes_.value(Champ.toLower(), -1);
 }
 
 QStringList AliasComplets(const QStringList& Alias, const QStringList& Champs) {

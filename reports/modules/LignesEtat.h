@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace db {
-class DataSet;
+class Query;
 }
 
 // The rows of a report dataset kept in memory: the data fields of an open dataset read in its
@@ -23,9 +23,9 @@ public:
     // The calculated fields that every row gets after its data fields, in this order.
     explicit TLignesEtat(const QStringList& Calcules = {});
 
-    // Reads every row of the open dataset, then calls Calcule on each row in order; Calcule sets the
+    // Reads every row of the open query, then calls Calcule on each row in order; Calcule sets the
     // calculated fields of the row it is given (they start Null). Earlier rows are dropped.
-    void Charge(db::DataSet& Donnees, const std::function<void(QVariantList&)>& Calcule = {});
+    void Charge(db::Query& Donnees, const std::function<void(QVariantList&)>& Calcule = {});
     // Rows built by the module itself, with these fields; earlier rows are dropped.
     void Definit(const QStringList& Champs);
     void Vide();
@@ -50,7 +50,7 @@ public:
 private:
     QStringList calcules_;
     QStringList champs_;
-    QHash<QString, int> colonnes_; // lower-cased field names
+    QHash<QString, int> colonnes_; // field names as given and lower-cased
     std::vector<QVariantList> lignes_;
 };
 

@@ -1,6 +1,6 @@
 #include "EtatLibelle.h"
 
-#include "BoutonEtat.h"
+#include "Bouton.h"
 #include "dossier/DmDossier.h"
 #include "ini/IniFile.h"
 #include "services/Globals.h"
@@ -67,10 +67,10 @@ TfEtatLibelleCategorie::TfEtatLibelleCategorie(QWidget* Proprietaire, const QStr
     lLib->setBuddy(eLib);
     lCategorie = new QLabel(TexteCategorie);
     lCategorie->setBuddy(cbCategorie);
-    bOK = BoutonEtat(QStringLiteral("OK"), QStringLiteral("bOK"));
+    bOK = Bouton(nullptr, QStringLiteral("bOK"), QStringLiteral("OK"));
     bOK->setDefault(true);
-    bAnnuler = BoutonEtat(QStringLiteral("Annuler"), QStringLiteral("bAnnuler"));
-    bAide = BoutonEtat(QStringLiteral("Aide"), QStringLiteral("bAide"));
+    bAnnuler = Bouton(nullptr, QStringLiteral("bAnnuler"), QStringLiteral("Annuler"));
+    bAide = Bouton(nullptr, QStringLiteral("bAide"), QStringLiteral("Aide"));
     connect(bOK, &QPushButton::clicked, this, &TfEtatLibelleCategorie::accept);
     connect(bAnnuler, &QPushButton::clicked, this, &QDialog::reject);
     setHelpPage(bAide, PageAide);

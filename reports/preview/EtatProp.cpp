@@ -1,6 +1,6 @@
 #include "EtatProp.h"
 
-#include "BoutonEtat.h"
+#include "Bouton.h"
 #include "LdgrRes.h"
 #include "dossier/DmDossier.h"
 
@@ -73,10 +73,10 @@ TfEtatIconeCateg::TfEtatIconeCateg(QWidget* Proprietaire) : TfAncModale(Propriet
     auto* lChoix = new QLabel(
         QStringLiteral("Choisissez une icône dans la liste ci dessous pour la catégorie d'état :"));
     lChoix->setBuddy(lvIcones);
-    bOK = BoutonEtat(QStringLiteral("OK"), QStringLiteral("bOK"));
+    bOK = Bouton(nullptr, QStringLiteral("bOK"), QStringLiteral("OK"));
     bOK->setDefault(true);
-    QPushButton* bAnnuler = BoutonEtat(QStringLiteral("Annuler"), QStringLiteral("bAnnuler"));
-    QPushButton* bAide = BoutonEtat(QStringLiteral("Aide"), QStringLiteral("bAide"));
+    QPushButton* bAnnuler = Bouton(nullptr, QStringLiteral("bAnnuler"), QStringLiteral("Annuler"));
+    QPushButton* bAide = Bouton(nullptr, QStringLiteral("bAide"), QStringLiteral("Aide"));
     connect(bOK, &QPushButton::clicked, this, &TfEtatIconeCateg::accept);
     connect(bAnnuler, &QPushButton::clicked, this, &QDialog::reject);
     setHelpPage(bAide, QStringLiteral("Etat_favoris"));

@@ -3,6 +3,7 @@
 #include "EtatProp.h"
 #include "ModulesEtats.h"
 
+#include "Bouton.h"
 #include "LdgrRes.h"
 #include "base/Errors.h"
 #include "dossier/DmDossier.h"
@@ -131,13 +132,6 @@ QToolButton* BoutonZoom(const QString& Texte, const QString& Nom, int Image) {
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     if (dmLdgrRes())
         b->setIcon(dmLdgrRes()->ilBoutons.value(Image));
-    return b;
-}
-
-QPushButton* Bouton(const QString& Texte, const QString& Nom) {
-    auto* b = new QPushButton(Texte);
-    b->setObjectName(Nom);
-    b->setAccessibleName(QString(Texte).remove(u'&'));
     return b;
 }
 
@@ -277,12 +271,12 @@ TfGestEtat::TfGestEtat(QWidget* Proprietaire) : TfAncModale(Proprietaire) {
     pileApercu->addWidget(pApercuNonDisponible);
     pileApercu->setCurrentWidget(pApercuNonDisponible);
 
-    bOK = Bouton(QStringLiteral("Sélectionner"), QStringLiteral("bOK"));
+    bOK = Bouton(nullptr, QStringLiteral("bOK"), QStringLiteral("Sélectionner"));
     bOK->setDefault(true);
-    bAnnuler = Bouton(QStringLiteral("Fermer"), QStringLiteral("bAnnuler"));
-    bAide = Bouton(QStringLiteral("Aide"), QStringLiteral("bAide"));
-    bProprietes = Bouton(QStringLiteral("Propriétés..."), QStringLiteral("bProprietes"));
-    bSupprimer = Bouton(QStringLiteral("Supprimer"), QStringLiteral("bSupprimer"));
+    bAnnuler = Bouton(nullptr, QStringLiteral("bAnnuler"), QStringLiteral("Fermer"));
+    bAide = Bouton(nullptr, QStringLiteral("bAide"), QStringLiteral("Aide"));
+    bProprietes = Bouton(nullptr, QStringLiteral("bProprietes"), QStringLiteral("Propriétés..."));
+    bSupprimer = Bouton(nullptr, QStringLiteral("bSupprimer"), QStringLiteral("Supprimer"));
     setHelpPage(bAide, QStringLiteral("Etat_gestionnaire"));
 
     // Layout: categories | reports over the quick preview | buttons; the status bar below.

@@ -3,12 +3,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-QPushButton* Bouton(QWidget* parent, const char* nom, const QString& texte) {
-    auto* bouton = new QPushButton(texte, parent);
-    bouton->setObjectName(QString::fromLatin1(nom));
-    return bouton;
-}
-
 void BoutonsDialogue(QWidget* parent, QPushButton*& bOK, QPushButton*& bAnnuler, QPushButton*& bAide) {
     bOK = Bouton(parent, "bOK", QStringLiteral("OK"));
     bOK->setDefault(true);

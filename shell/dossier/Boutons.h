@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QString>
+#include "Bouton.h"
 
 #include <initializer_list>
 
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
-
-// A push button with its object name.
-QPushButton* Bouton(QWidget* parent, const char* nom, const QString& texte);
 
 // The closing buttons of a dialog, made in this order: "bOK" (the default button), "bAnnuler" and
 // "bAide".

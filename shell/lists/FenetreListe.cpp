@@ -28,17 +28,20 @@ constexpr int kSonChangementPage = 3;
 
 } // namespace
 
-TfListeFiche::TfListeFiche(QWidget* parent, bool ModeChoix, const QString& Titre, const QString& PageAide)
+TfListeFiche::TfListeFiche(QWidget* parent, bool ModeChoix, const QString& Titre, const QString& PageAide,
+                           bool AvecGrille)
     : TfAncModale(parent), modeChoix_(ModeChoix), pageAide_(PageAide) {
     setWindowTitle(Titre);
     auto* racine = new QVBoxLayout(this);
     corps_ = new QHBoxLayout;
     racine->addLayout(corps_, 1);
-    Grille = new TKlevDBGrid(this);
-    Grille->SetOptions(TKlevDBGrid::dgColLines | TKlevDBGrid::dgRowSelect);
-    Grille->horizontalHeader()->setStretchLastSection(true);
-    Grille->setMinimumWidth(220);
-    corps_->addWidget(Grille, 1);
+    if (AvecGrille) {
+        Grille = new TKlevDBGrid(this);
+        Grille->SetOptions(TKlevDBGrid::dgColLines | TKlevDBGrid::dgRowSelect);
+        Grille->horizontalHeader()->setStretchLastSection(true);
+        Grille->setMinimumWidth(220);
+        corps_->addWidget(Grille, 1);
+    }
     pDetail = new QWidget(this);
     pDetail->setObjectName(QStringLiteral("pDetail"));
     pDetail->setMinimumWidth(400);
@@ -211,6 +214,7 @@ void TfListeFiche::Elargit(bool large) {
     bAnnuler->setVisible(large);
     bAide->setVisible(large);
     bDetail->setText(large ? QStringLiteral("< Liste") : QStringLiteral("Détails >"));
+    bDetail->setAccessibleName(bDetail->text());
     setMinimumWidth(0);
     layout()->activate();
     const int minimum = minimumSizeHint().width();

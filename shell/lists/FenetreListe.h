@@ -36,14 +36,16 @@ class DataSet;
 class TfListeFiche : public TfAncModale {
     Q_OBJECT
 public:
-    TfListeFiche(QWidget* parent, bool ModeChoix, const QString& Titre, const QString& PageAide);
+    // AvecGrille false: the window shows its records in a view of its own (no grid is made).
+    TfListeFiche(QWidget* parent, bool ModeChoix, const QString& Titre, const QString& PageAide,
+                 bool AvecGrille = true);
     ~TfListeFiche() override;
 
     bool ModeChoix() const { return modeChoix_; }
     TRegleFiche& Regle() const { return *regle_; }
     bool ConfirmeModif() { return regle_->ConfirmeModif(); }
 
-    TKlevDBGrid* Grille = nullptr;
+    TKlevDBGrid* Grille = nullptr;  // nullptr for a window without a grid
     QWidget* pDetail = nullptr;     // holds the page control or the groups
     QTabWidget* pcDetail = nullptr; // nullptr for a window without pages
     dbui::DataSource dsFiche;
@@ -63,7 +65,7 @@ public:
     void Protege(const std::function<void()>& action);
 
 protected:
-    // Binds the grid (one column on the label field; no grid for an empty name) and the data source
+    // Binds the grid (one column on the label field; none for an empty name) and the data source
     // to the table, makes the rule and connects the buttons. ControleLibelle is the label's control
     // (focused by the rule).
     void LieTable(db::DataSet& Table, const QString& NomGrille, const QString& ChampGrille,

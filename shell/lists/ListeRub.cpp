@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSet>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,14 +50,39 @@ bool EnModification(const db::DataSet& table) {
 
 } // namespace
 
-void TModeleRub::Charge(const QList<Ligne>& lignes) {
+QList<TModeleRub::Ligne> TModeleRub::Lit() {
+    db::Query lecture;
+    lecture.SetDatabaseName(dbnLedgora);
+    lecture.SetSQL({QStringLiteral("select Code, Lib, Categ, RubParent from Rubrique")});
+    lecture.Open();
+    const QList<db::Field*> champs{
+        &lecture.FieldByName(QStringLiteral("Code")), &lecture.FieldByName(QStringLiteral("Lib")),
+        &lecture.FieldByName(QStringLiteral("Categ")), &lecture.FieldByName(QStringLiteral("RubParent"))};
+    const int n = lecture.RecordCount();
+    QList<Ligne> lignes;
+    lignes.reserve(n);
+    for (int rang = 0; rang < n; ++rang) {
+        const QVariantList v = lecture.RowValues(rang, champs);
+        lignes.append({v.at(0).toInt(), v.at(1).toString(), v.at(2).toString(), v.at(3).toInt()});
+    }
+    return lignes;
+}
+
+void TModeleRub::Charge(QList<Ligne> lignes) {
     beginResetModel();
     noeuds_.clear();
     racines_.clear();
     parCode_.clear();
+    libelles_.clear();
+    // One sort of every row: each level, hung in this order, is in French order too.
+    std::sort(lignes.begin(), lignes.end(),
+              [](const Ligne& a, const Ligne& b) { return db::FrenchCompare(a.lib, b.lib, true) < 0; });
+    libelles_.reserve(lignes.size());
     QHash<int, QList<int>> enfants; // parent code -> rows of lignes
-    for (int i = 0; i < lignes.size(); ++i)
+    for (int i = 0; i < lignes.size(); ++i) {
         enfants[lignes.at(i).parent].append(i);
+        libelles_.append(lignes.at(i).lib);
+    }
     noeuds_.reserve(lignes.size());
     // Hung from the top level (code 0) down: a row met twice is not entered again.
     QList<std::pair<int, int>> aVoir{{0, -1}}; // parent code, its node
@@ -69,21 +95,11 @@ void TModeleRub::Charge(const QList<Ligne>& lignes) {
             const int noeud = int(noeuds_.size());
             parCode_.insert(ligne.code, noeud);
             aVoir.append({ligne.code, noeud});
-            noeuds_.append({ligne, noeudParent, 0, {}});
-            (noeudParent < 0 ? racines_ : noeuds_[noeudParent].fils).append(noeud);
+            QList<int>& fils = noeudParent < 0 ? racines_ : noeuds_[noeudParent].fils;
+            noeuds_.append({ligne, noeudParent, int(fils.size()), {}});
+            fils.append(noeud);
         }
     }
-    const auto ordre = [this](int a, int b) {
-        return db::FrenchCompare(noeuds_.at(a).ligne.lib, noeuds_.at(b).ligne.lib, true) < 0;
-    };
-    const auto trie = [&](QList<int>& fils) {
-        std::sort(fils.begin(), fils.end(), ordre);
-        for (int rang = 0; rang < fils.size(); ++rang)
-            noeuds_[fils.at(rang)].rang = rang;
-    };
-    trie(racines_);
-    for (Noeud_& noeud : noeuds_)
-        trie(noeud.fils);
     endResetModel();
 }
 
@@ -225,7 +241,7 @@ void TArbreRub::dropEvent(QDropEvent* evenement) {
 TfListeRub::TfListeRub(QWidget* parent, bool ModeChoix)
     : TfListeFiche(parent, ModeChoix,
                    ModeChoix ? QStringLiteral("Sélectionner une rubrique") : QStringLiteral("Rubriques"),
-                   QStringLiteral("Rub_liste")) {
+                   QStringLiteral("Rub_liste"), false) {
     setObjectName(ModeChoix ? QStringLiteral("fChoixRub") : QStringLiteral("fListeRub"));
     tvArbre = new TArbreRub(this);
     tvArbre->setObjectName(QStringLiteral("tvArbre"));
@@ -245,6 +261,8 @@ TfListeRub::TfListeRub(QWidget* parent, bool ModeChoix)
     cbRubParent->setObjectName(QStringLiteral("cbRubParent"));
     cbRubParent->setEditable(true);
     cbRubParent->setInsertPolicy(QComboBox::NoInsert);
+    listeParents_ = new QStringListModel(cbRubParent);
+    cbRubParent->setModel(listeParents_);
     cbRubParent->lineEdit()->setMaxLength(80);
     cbRubParent->setAccessibleName(QStringLiteral("Rubrique de rattachement (facultatif)"));
     auto* lParent = new QLabel(QStringLiteral("Rubrique de &rattachement (facultatif)"));
@@ -415,38 +433,13 @@ void TfListeRub::ChargeArbre() {
         if (tvArbre->isExpanded(modele->Noeud(code)))
             ouverts << code;
 
-    QList<TModeleRub::Ligne> lignes;
-    db::Query lecture;
-    lecture.SetDatabaseName(dbnLedgora);
-    lecture.SetSQL({QStringLiteral("select Code, Lib, Categ, RubParent from Rubrique")});
-    lecture.Open();
-    const QList<db::Field*> champs{
-        &lecture.FieldByName(QStringLiteral("Code")), &lecture.FieldByName(QStringLiteral("Lib")),
-        &lecture.FieldByName(QStringLiteral("Categ")), &lecture.FieldByName(QStringLiteral("RubParent"))};
-    const int n = lecture.RecordCount();
-    lignes.reserve(n);
-    for (int rang = 0; rang < n; ++rang) {
-        const QVariantList v = lecture.RowValues(rang, champs);
-        lignes.append({v.at(0).toInt(), v.at(1).toString(), v.at(2).toString(), v.at(3).toInt()});
-    }
-    lecture.Close();
-
     const QSignalBlocker bloque(tvArbre);
     modele->AfficheCategories(pmRubCateg->isChecked());
-    modele->Charge(lignes);
+    modele->Charge(TModeleRub::Lit());
     for (int code : ouverts)
         tvArbre->setExpanded(modele->Noeud(code), true);
     tvArbre->Selectionne(selection);
-
-    db::Query libelles;
-    libelles.SetDatabaseName(dbnLedgora);
-    libelles.SetSQL({QStringLiteral("select Lib from Rubrique order by Lib")});
-    libelles.Open();
-    QStringList liste;
-    for (libelles.First(); !libelles.Eof(); libelles.Next())
-        liste << libelles.FieldByName(QStringLiteral("Lib")).AsString();
-    cbRubParent->clear();
-    cbRubParent->addItems(liste);
+    listeParents_->setStringList(modele->Libelles());
     if (!EnModification(tRub)) {
         PositionneRubrique();
         AfficheParent();

@@ -9,11 +9,12 @@
 class QAction;
 class QComboBox;
 class QMenu;
+class QStringListModel;
 class TDBCheckBox;
 class TDBRadioGroup;
 
 // The category rows as a tree: one node per category, each level in French order of labels. The
-// rows are read once (Charge); the model never writes.
+// rows are read once (Lit) and sorted once (Charge); the model never writes.
 class TModeleRub : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -29,9 +30,13 @@ public:
 
     using QAbstractItemModel::QAbstractItemModel;
 
+    // Every stored category.
+    static QList<Ligne> Lit();
     // Replaces the tree by these rows; a row whose parent is missing or sits on a parent cycle
-    // (damaged data) is left out.
-    void Charge(const QList<Ligne>& lignes);
+    // (damaged data) is left out of the tree.
+    void Charge(QList<Ligne> lignes);
+    // The labels of every row loaded, those left out of the tree included, in French order.
+    const QStringList& Libelles() const { return libelles_; }
     // The category's node; invalid when there is none.
     QModelIndex Noeud(int Code) const;
     QList<int> Codes() const;
@@ -56,6 +61,7 @@ private:
 
     QList<Noeud_> noeuds_;
     QList<int> racines_;
+    QStringList libelles_;
     QHash<int, int> parCode_;
     bool categories_ = false;
 };
@@ -133,7 +139,8 @@ private:
     QString LibelleDe(int code) const;
 
     bool affichage_ = false;
-    int codeAttendu_ = 0; // the category to select after a rebuild
+    int codeAttendu_ = 0;            // the category to select after a rebuild
+    QStringListModel* listeParents_; // the labels offered by cbRubParent
 };
 
 // The category chooser: CodeChoisi in, the category to preselect (0 or less: none; one that no

@@ -1,9 +1,11 @@
 #include "ListeTiers.h"
 
 #include "base/Errors.h"
+#include "data/DataModule.h"
 #include "data/DmBanque.h"
 #include "data/DmRubrique.h"
 #include "data/DmTiers.h"
+#include "db/Query.h"
 #include "dbui/DBControls.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
@@ -30,6 +32,21 @@ bool EnModification(const db::DataSet& table) {
     return table.State() == db::DataSetState::Edit || table.State() == db::DataSetState::Insert;
 }
 
+// Every category label in the order of the label index, in one read.
+QStringList LibellesRubriques() {
+    db::Query lecture;
+    lecture.SetDatabaseName(dbnLedgora);
+    lecture.SetSQL({QStringLiteral("select Lib from Rubrique order by Lib collate FRENCH_NOCASE")});
+    lecture.Open();
+    const QList<db::Field*> champs{&lecture.Fields(0)};
+    const int n = lecture.RecordCount();
+    QStringList libelles;
+    libelles.reserve(n);
+    for (int rang = 0; rang < n; ++rang)
+        libelles << lecture.RowValues(rang, champs).constFirst().toString();
+    return libelles;
+}
+
 } // namespace
 
 TfListeTiers::TfListeTiers(QWidget* parent, bool ModeChoix)
@@ -38,7 +55,6 @@ TfListeTiers::TfListeTiers(QWidget* parent, bool ModeChoix)
                    QStringLiteral("Tiers_liste")) {
     setObjectName(ModeChoix ? QStringLiteral("fChoixTiers") : QStringLiteral("fListeTiers"));
     tTiers.SetIndexName(QStringLiteral("I_Lib"));
-    tRub.SetIndexName(QStringLiteral("I_Lib"));
 
     QWidget* general = AjoutePage("tsGeneral", QStringLiteral("Général"));
     QFormLayout* f = nullptr;
@@ -144,19 +160,14 @@ void TfListeTiers::ApresFinModif() {
 
 TfListeTiers::~TfListeTiers() {
     tTiers.Close();
-    tRub.Close();
 }
 
 void TfListeTiers::FormShow() {
     CreeDmTiers();
     tTiers.Open();
-    tRub.Open();
     {
         const QScopedValueRollback<bool> garde(affichage_, true);
-        QStringList libelles;
-        for (tRub.First(); !tRub.Eof(); tRub.Next())
-            libelles << tRub.Lib->AsString();
-        cbRub->addItems(libelles);
+        cbRub->addItems(LibellesRubriques());
     }
     CreeDmBanque();
     QStringList banques;

@@ -15,7 +15,6 @@ public:
     ~TfListeTiers() override;
 
     TableTiers tTiers;
-    TableRubrique tRub;
     TDBEdit* dbeLib;
     TDBEdit* dbeAbrev;
     QComboBox* cbRub;

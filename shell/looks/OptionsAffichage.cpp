@@ -1,6 +1,8 @@
 #include "OptionsAffichage.h"
 
 #include "Boutons.h"
+#include "ExemplesAffichage.h"
+#include "LdgrRes.h"
 #include "ProfilCouleur.h"
 #include "SelecteurCouleur.h"
 #include "Sons.h"
@@ -30,6 +32,12 @@ QString cleBandeaux() {
 }
 
 constexpr qint32 kFondBandeau = 0x808080;
+
+// The pages' pictures in the button image list.
+constexpr int kImageGestCpte = 20;
+constexpr int kImageLivreCpte = 21;
+constexpr int kImageEcheancier = 22;
+constexpr int kImageGeneral = 3;
 constexpr qint32 kTexteBandeau = 0xFFFFFF;
 
 // A check box of a boolean preference.
@@ -58,7 +66,7 @@ TfOptionsAffichage::TfOptionsAffichage(QWidget* parent, GenreFenetre GenreActif)
     pcOptions = new QTabWidget(this);
     pcOptions->setObjectName(QStringLiteral("pcOptions"));
 
-    tsGestcpte = page(QStringLiteral("Gestionnaire de comptes"), "tsGestcpte");
+    tsGestcpte = page(QStringLiteral("Gestionnaire de comptes"), "tsGestcpte", kImageGestCpte);
     auto* gestcpte = new QVBoxLayout(tsGestcpte);
     rbMonoInstance = new QRadioButton(
         QStringLiteral("Parcourir les comptes avec une fenêtre &unique pour tous les comptes"), tsGestcpte);
@@ -72,12 +80,23 @@ TfOptionsAffichage::TfOptionsAffichage(QWidget* parent, GenreFenetre GenreActif)
                         &TPrefDossier::LCptesMultiCptes);
     connect(rbMonoInstance, &QRadioButton::toggled, this,
             [this](bool mono) { cbMultiCptes->setEnabled(!mono); });
-    gestcpte->addWidget(rbMonoInstance);
-    gestcpte->addWidget(rbMultiInstance);
-    auto* multi = new QHBoxLayout;
-    multi->addSpacing(20);
-    multi->addWidget(cbMultiCptes);
-    gestcpte->addLayout(multi);
+    // Each way of browsing the accounts beside its example picture.
+    auto* navigation = new QGridLayout;
+    auto* lExemple = new QLabel(QStringLiteral("Exemple:"), tsGestcpte);
+    navigation->addWidget(lExemple, 0, 1);
+    navigation->addWidget(rbMonoInstance, 1, 0);
+    navigation->addWidget(image(tsGestcpte, "imFenetreUnique", ExempleFenetreUnique(), rbMonoInstance), 1, 1);
+    auto* multi = new QVBoxLayout;
+    multi->addWidget(rbMultiInstance);
+    auto* retrait = new QHBoxLayout;
+    retrait->addSpacing(20);
+    retrait->addWidget(cbMultiCptes);
+    multi->addLayout(retrait);
+    navigation->addLayout(multi, 2, 0);
+    navigation->addWidget(
+        image(tsGestcpte, "imFenetresMultiples", ExempleFenetresMultiples(), rbMultiInstance), 2, 1);
+    navigation->setColumnStretch(0, 1);
+    gestcpte->addLayout(navigation);
     auto* colonnesGest = new QGroupBox(QStringLiteral("Colonnes affichées"), tsGestcpte);
     auto* grilleGest = new QGridLayout(colonnesGest);
     const CasePreference kColonnesGest[] = {
@@ -107,7 +126,7 @@ TfOptionsAffichage::TfOptionsAffichage(QWidget* parent, GenreFenetre GenreActif)
                         &TPrefDossier::GestCptesAffCptesVerr));
     gestcpte->addStretch();
 
-    tsLivreCpte = page(QStringLiteral("Livre de comptes"), "tsLivreCpte");
+    tsLivreCpte = page(QStringLiteral("Livre de comptes"), "tsLivreCpte", kImageLivreCpte);
     auto* livre = new QVBoxLayout(tsLivreCpte);
     const CasePreference kColonnesLivre[] = {
         {"cbLCptesPaimnt", "Mode de paiement", &TPrefDossier::LCptesColPaimnt},
@@ -121,7 +140,7 @@ TfOptionsAffichage::TfOptionsAffichage(QWidget* parent, GenreFenetre GenreActif)
         livre->addWidget(ajoute(tsLivreCpte, colonne));
     livre->addStretch();
 
-    tsEcheancier = page(QStringLiteral("Echéancier"), "tsEcheancier");
+    tsEcheancier = page(QStringLiteral("Echéancier"), "tsEcheancier", kImageEcheancier);
     auto* echeancier = new QVBoxLayout(tsEcheancier);
     const CasePreference kColonnesEch[] = {
         {"cbEchPaimnt", "Mode de paiement", &TPrefDossier::EcheancColPaimnt},
@@ -137,7 +156,7 @@ TfOptionsAffichage::TfOptionsAffichage(QWidget* parent, GenreFenetre GenreActif)
         echeancier->addWidget(ajoute(tsEcheancier, colonne));
     echeancier->addStretch();
 
-    tsGeneral = page(QStringLiteral("Général"), "tsGeneral");
+    tsGeneral = page(QStringLiteral("Général"), "tsGeneral", kImageGeneral);
     auto* general = new QGridLayout(tsGeneral);
     cbBarreTitre = new QCheckBox(QStringLiteral("Afficher les &barres de titres"), tsGeneral);
     cbBarreTitre->setObjectName(QStringLiteral("cbBarreTitre"));
@@ -171,11 +190,24 @@ TfOptionsAffichage::TfOptionsAffichage(QWidget* parent, GenreFenetre GenreActif)
     disposition->addLayout(LigneBoutons({bOK, bAnnuler, bAide}));
 }
 
-QWidget* TfOptionsAffichage::page(const QString& titre, const char* nom) {
+QWidget* TfOptionsAffichage::page(const QString& titre, const char* nom, int image) {
     auto* page = new QWidget(pcOptions);
     page->setObjectName(QLatin1String(nom));
-    pcOptions->addTab(page, titre);
+    const TdmLdgrRes* ressources = dmLdgrRes();
+    if (ressources && image < ressources->ilBoutons.size())
+        pcOptions->addTab(page, ressources->ilBoutons.at(image), titre);
+    else
+        pcOptions->addTab(page, titre);
     return page;
+}
+
+QLabel* TfOptionsAffichage::image(QWidget* page, const char* nom, const QPixmap& exemple,
+                                  const QRadioButton* choix) {
+    auto* label = new QLabel(page);
+    label->setObjectName(QLatin1String(nom));
+    label->setPixmap(exemple);
+    label->setAccessibleName(choix->text().remove(QLatin1Char('&')));
+    return label;
 }
 
 QCheckBox* TfOptionsAffichage::caseAPreference(QWidget* page, const char* nom, const QString& texte,

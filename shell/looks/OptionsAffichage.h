@@ -9,6 +9,8 @@
 #include <utility>
 
 class QCheckBox;
+class QLabel;
+class QPixmap;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -54,7 +56,8 @@ protected:
 
 private:
     using Preference = bool TPrefDossier::*;
-    QWidget* page(const QString& titre, const char* nom);
+    QWidget* page(const QString& titre, const char* nom, int image);
+    QLabel* image(QWidget* page, const char* nom, const QPixmap& exemple, const QRadioButton* choix);
     QCheckBox* caseAPreference(QWidget* page, const char* nom, const QString& texte, Preference preference);
     void FormShow();
     void bBarresOutilsClick();

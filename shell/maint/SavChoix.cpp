@@ -1,22 +1,12 @@
 #include "SavChoix.h"
 
+#include "Bouton.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* Bouton(QWidget* parent, const QString& nom, const QString& texte, const QString& bulle = {}) {
-    auto* bouton = new QPushButton(texte, parent);
-    bouton->setObjectName(nom);
-    bouton->setAccessibleName(QString(texte).remove(u'&'));
-    bouton->setToolTip(bulle);
-    return bouton;
-}
-
-} // namespace
 
 TfSavChoix::TfSavChoix(QWidget* parent, const TDefChoix& d) : TfAncModale(parent) {
     setWindowTitle(d.titre);
@@ -28,8 +18,10 @@ TfSavChoix::TfSavChoix(QWidget* parent, const TDefChoix& d) : TfAncModale(parent
     Liste->setAccessibleName(QString(d.libelleListe).remove(u'&').remove(u':'));
     libelle->setBuddy(Liste);
 
-    bTous = Bouton(this, d.nomTous, d.texteTous, d.bulleTous);
-    bAucun = Bouton(this, d.nomAucun, d.texteAucun, d.bulleAucun);
+    bTous = Bouton(this, d.nomTous, d.texteTous);
+    bTous->setToolTip(d.bulleTous);
+    bAucun = Bouton(this, d.nomAucun, d.texteAucun);
+    bAucun->setToolTip(d.bulleAucun);
     bOK = Bouton(this, QStringLiteral("bOK"), QStringLiteral("OK"));
     bOK->setDefault(true);
     bAnnuler = Bouton(this, QStringLiteral("bAnnuler"), QStringLiteral("Annuler"));

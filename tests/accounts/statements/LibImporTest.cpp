@@ -219,6 +219,15 @@ INSTANTIATE_TEST_SUITE_P(
             2,
             {{"2024-03-05", "C", 2, "", "", "", "D"}, {"2024-03-06", "C", 3, "", "", "", "D"}},
             "Importation"},
+        // A split transaction stages one row of its total: the split lines (S, E, $, %) are passed
+        // over, a malformed split amount included, and the split memo leaves the label alone.
+        CasQIF{"ventilation",
+               "!Type:Bank\r\nD05/03/2024\r\nT-100,00\r\nPMarché\r\nMCourses\r\nSAlimentation\r\n"
+               "EFruits\r\n$-60,00\r\n%60\r\nSMaison\r\nEBalai\r\n$quarante\r\n^\r\n",
+               true,
+               1,
+               {{"2024-03-05", "D", 100, "Marché", "Courses", "", "D"}},
+               "Importation"},
         // Texts longer than their fields are cut between two characters.
         CasQIF{"textes coupés",
                "!Type:Bank\r\nD05/03/2024\r\nP" + QByteArray(79, 'a') + "\xC3\xA9z\r\nN" +
@@ -255,6 +264,24 @@ TEST_F(SurStaging, LesRestesDUnChargementInterrompuDisparaissent) {
     EXPECT_EQ(w_NouvCodeImpoper(-1), 4);
 }
 
+// A transaction that cannot be written is named by its ordinal and line; nothing of the load stays.
+TEST_F(SurStaging, UneTransactionNonEnregistrableEstNommee) {
+    ASSERT_EQ(ChargeQIF("!Type:Bank\r\nD01/03/2024\r\nT1\r\n^\r\nD02/03/2024\r\nT2\r\n^\r\nD03/03/2024\r\n"
+                        "T3\r\n^\r\n"),
+              3);
+    // The next codes are 2 (free again) then 3 (taken): the second transaction cannot be written.
+    dmImport->tImpoper.GetDatabase().ExecSQL(QStringLiteral("delete from Impoper where Code = 2"));
+    w_NouvCodeImpoper(1);
+    avertissements_.clear();
+    EXPECT_EQ(ChargeQIF("!Type:Bank\r\nD05/03/2024\r\nT4\r\n^\r\nD06/03/2024\r\nT5\r\n^\r\n"),
+              kQifErreurEcriture);
+    ASSERT_EQ(avertissements_.size(), 1);
+    EXPECT_EQ(avertissements_.at(0),
+              "Erreur lors de l'enregistrement de la transaction 2, ligne 7 du fichier");
+    EXPECT_EQ(Lignes(), (std::vector<Ligne>{{"2024-03-01", "C", 1, "", "", "", "D"},
+                                            {"2024-03-03", "C", 3, "", "", "", "D"}}));
+}
+
 TEST_F(SurStaging, FichierIntrouvable) {
     EXPECT_EQ(w_ChargeImpoperQIF(QDir(rep_.path()).filePath("absent.qif"), "T", 1, "EUR", "DD/MM/YYYY", ",",
                                  "", true),
@@ -272,7 +299,8 @@ const QByteArray kOfxSgml =
     "<STMTTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS><CURDEF>EUR<BANKACCTFROM>"
     "<BANKID>30004<BRANCHID>00123<ACCTID>0001234567<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST>"
     "<DTSTART>20240301<DTEND>20240310"
-    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240305000000[-5:EST]<TRNAMT>-12,50<FITID>1<NAME>Caf\xE9 &amp; Cie"
+    "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240305000000[-5:EST]<TRNAMT>-12,50<FITID>1<CHECKNUM>0012345<NAME>"
+    "Caf\xE9 &amp; Cie"
     "<MEMO>Paiement</STMTTRN>"
     "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240306235959.000[+14]<TRNAMT>100.00<FITID>2<NAME>Salaire</STMTTRN>"
     "</BANKTRANLIST></STMTRS></STMTTRNRS><STMTTRNRS><TRNUID>2<STATUS><CODE>0<SEVERITY>INFO</STATUS><STMTRS>"
@@ -288,7 +316,8 @@ const QByteArray kOfxXml =
     "<CREDITCARDMSGSRSV1><CCSTMTTRNRS><TRNUID>1</TRNUID><STATUS><CODE>0</CODE><SEVERITY>INFO</SEVERITY>"
     "</STATUS><CCSTMTRS><CURDEF>EUR</CURDEF><CCACCTFROM><ACCTID>4970</ACCTID></CCACCTFROM><BANKTRANLIST>"
     "<DTSTART>20240301</DTSTART><DTEND>20240310</DTEND><STMTTRN><TRNTYPE>DEBIT</TRNTYPE>"
-    "<DTPOSTED>20240308120000</DTPOSTED><TRNAMT>-45.10</TRNAMT><FITID>9</FITID><NAME>Librairie Été</NAME>"
+    "<DTPOSTED>20240308120000</DTPOSTED><TRNAMT>-45.10</TRNAMT><FITID>9</"
+    "FITID><CHECKNUM>123456789012345678901234</CHECKNUM><NAME>Librairie Été</NAME>"
     "</STMTTRN></BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>\n";
 
 TEST_F(SurStaging, OFXDeuxComptesDatesTellesQuEcrites) {
@@ -302,9 +331,10 @@ TEST_F(SurStaging, OFXDeuxComptesDatesTellesQuEcrites) {
     EXPECT_EQ(courant.NumCompte, "0001234567");
     EXPECT_EQ(w_ChargeImpoperOFX("T", 1, courant), 2);
     EXPECT_EQ(w_ChargeImpoperOFX("T", 2, lecteur.GetAccountByIndex(1)), 1);
-    EXPECT_EQ(Lignes(), (std::vector<Ligne>{{"2024-03-05", "D", 12.5, "Café & Cie", "Paiement", "", "D"},
-                                            {"2024-03-06", "C", 100, "Salaire", "", "", "D"},
-                                            {"2024-03-07", "D", 1, "Frais", "", "", "D"}}));
+    EXPECT_EQ(Lignes(),
+              (std::vector<Ligne>{{"2024-03-05", "D", 12.5, "Café & Cie", "Paiement", "0012345", "D"},
+                                  {"2024-03-06", "C", 100, "Salaire", "", "", "D"},
+                                  {"2024-03-07", "D", 1, "Frais", "", "", "D"}}));
 }
 
 TEST_F(SurStaging, OFX2XmlCarte) {
@@ -314,7 +344,8 @@ TEST_F(SurStaging, OFX2XmlCarte) {
     ASSERT_EQ(lecteur.GetAccountCount(), 1);
     EXPECT_EQ(lecteur.GetAccountByIndex(0).NumCompte, "4970");
     EXPECT_EQ(w_ChargeImpoperOFX("S", 1, lecteur.GetAccountByIndex(0)), 1);
-    EXPECT_EQ(Lignes(), (std::vector<Ligne>{{"2024-03-08", "D", 45.1, "Librairie Été", "", "", "D"}}));
+    EXPECT_EQ(Lignes(), (std::vector<Ligne>{
+                            {"2024-03-08", "D", 45.1, "Librairie Été", "", "12345678901234567890", "D"}}));
 }
 
 // A file with one bad date or amount is refused whole, with the value named.
@@ -458,6 +489,7 @@ struct CasCandidat {
     double mtOper;
     const char* deviseLigne;
     bool rapproche;
+    double mtLigne = 50;
 };
 
 void PrintTo(const CasCandidat& c, std::ostream* os) {
@@ -466,31 +498,40 @@ void PrintTo(const CasCandidat& c, std::ostream* os) {
 
 class CandidatTest : public SurRegistre, public ::testing::WithParamInterface<CasCandidat> {};
 
+// The same rules whether one row is matched on request or the whole account at once.
 TEST_P(CandidatTest, Rapproche) {
     const CasCandidat& c = GetParam();
     const int oper = Operation(cpte_, c.dtOper, c.sensOper, c.mtOper);
-    const int ligne = Stage(cpte_, {2024, 3, 10}, "D", 50, c.deviseLigne);
+    const int ligne = Stage(cpte_, {2024, 3, 10}, "D", c.mtLigne, c.deviseLigne);
+    const auto attendu = c.rapproche ? std::pair(QString("R"), oper) : std::pair(QString("S"), 0);
     w_RechCorrespImpoper(ligne);
-    EXPECT_EQ(Etat(ligne), c.rapproche ? std::pair(QString("R"), oper) : std::pair(QString("S"), 0));
+    EXPECT_EQ(Etat(ligne), attendu);
+    w_RapprocheImpoperCpte(cpte_);
+    EXPECT_EQ(Etat(ligne), attendu);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cas, CandidatTest,
-    ::testing::Values(CasCandidat{"le 5", {2024, 3, 5}, "D", 50, "EUR", true},
-                      CasCandidat{"le 15", {2024, 3, 15}, "D", 50, "EUR", true},
-                      CasCandidat{"le 16", {2024, 3, 16}, "D", 50, "EUR", false},
-                      CasCandidat{"le 4", {2024, 3, 4}, "D", 50, "EUR", false},
-                      CasCandidat{"autre sens", {2024, 3, 10}, "C", 50, "EUR", false},
-                      CasCandidat{"moins d'une demi-unité", {2024, 3, 10}, "D", 50.004, "EUR", true},
-                      CasCandidat{"une demi-unité", {2024, 3, 10}, "D", 50.005, "EUR", false},
-                      CasCandidat{"un centime", {2024, 3, 10}, "D", 49.99, "EUR", false},
-                      CasCandidat{"autre devise", {2024, 3, 10}, "D", 50, "USD", false}));
+    ::testing::Values(
+        CasCandidat{"le 5", {2024, 3, 5}, "D", 50, "EUR", true},
+        CasCandidat{"le 15", {2024, 3, 15}, "D", 50, "EUR", true},
+        CasCandidat{"le 16", {2024, 3, 16}, "D", 50, "EUR", false},
+        CasCandidat{"le 4", {2024, 3, 4}, "D", 50, "EUR", false},
+        CasCandidat{"autre sens", {2024, 3, 10}, "C", 50, "EUR", false},
+        CasCandidat{"moins d'une demi-unité", {2024, 3, 10}, "D", 50.004, "EUR", true},
+        CasCandidat{"une demi-unité", {2024, 3, 10}, "D", 50.005, "EUR", false},
+        CasCandidat{"un centime", {2024, 3, 10}, "D", 49.99, "EUR", false},
+        CasCandidat{"autre devise", {2024, 3, 10}, "D", 50, "USD", false},
+        CasCandidat{"centime arrondi au-dessus", {2024, 3, 10}, "D", 50.0051, "EUR", true, 50.004},
+        CasCandidat{"centime arrondi au-dessous", {2024, 3, 10}, "D", 50.0049, "EUR", true, 50.006}));
 
 TEST_F(SurRegistre, LeMemeJourPasseAvantLePlusPetitCode) {
     Operation(cpte_, {2024, 3, 8}, "D", 50);
     const int memeJour = Operation(cpte_, {2024, 3, 10}, "D", 50);
     const int ligne = Stage(cpte_, {2024, 3, 10}, "D", 50);
     w_RechCorrespImpoper(ligne);
+    EXPECT_EQ(Etat(ligne), std::pair(QString("R"), memeJour));
+    w_RapprocheImpoperCpte(cpte_);
     EXPECT_EQ(Etat(ligne), std::pair(QString("R"), memeJour));
 }
 

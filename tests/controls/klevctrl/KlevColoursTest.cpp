@@ -1,3 +1,4 @@
+#include "klevctrl/ColorComb.h"
 #include "klevctrl/ColorPickerButton.h"
 #include "klevctrl/ColorPopup.h"
 #include "klevctrl/ColorSelector.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-// Keys written as letters: l r u d arrows, e Enter, s Space, x Escape.
+// Keys written as letters: l r u d arrows, e Enter, s Space, x Escape, t Tab, p Page Up, n Page Down.
 void Tape(QWidget* cible, const char* touches) {
     for (const char* t = touches; *t; ++t) {
         switch (*t) {
@@ -32,12 +33,38 @@ void Tape(QWidget* cible, const char* touches) {
         case 'x':
             QTest::keyClick(cible, Qt::Key_Escape);
             break;
+        case 't':
+            QTest::keyClick(cible, Qt::Key_Tab);
+            break;
+        case 'p':
+            QTest::keyClick(cible, Qt::Key_PageUp);
+            break;
+        case 'n':
+            QTest::keyClick(cible, Qt::Key_PageDown);
+            break;
         }
     }
 }
 
 // The palette's $00BBGGRR value of "Tan".
 const QColor kTan(0xFF, 0xCC, 0x99);
+
+QString Repete(char touche, int fois) {
+    return QString(fois, QLatin1Char(touche));
+}
+
+// A picker as the settings windows have it, its palette open.
+struct PaletteOuverte {
+    TColorPickerButton bouton;
+    TColorPopup* palette;
+    explicit PaletteOuverte(const QColor& depart = Qt::black) {
+        bouton.SetCustomText(QStringLiteral("Autres couleurs"));
+        bouton.SetSelectionColor(depart);
+        bouton.show();
+        bouton.SetDroppedDown(true);
+        palette = bouton.Popup();
+    }
+};
 
 } // namespace
 
@@ -153,6 +180,260 @@ private slots:
         QTest::keyClick(&bouton, Qt::Key_Space);
         QCOMPARE(clic.count(), 1);
         QVERIFY(!bouton.DroppedDown());
+    }
+
+    void PaletteCouleursSysteme() {
+        TColorPickerButton bouton;
+        bouton.show();
+        const QColor fondBouton = bouton.palette().color(QPalette::Button);
+        bouton.SetSelectionColor(fondBouton);
+        bouton.SetDroppedDown(true);
+        QCOMPARE(bouton.Popup()->Selection(), TColorPopup::kAucune);
+        bouton.SetDroppedDown(false);
+
+        // Shown, the desktop's colours take the indexes 40 to 64 and the keys reach them.
+        bouton.SetShowSystemColors(true);
+        bouton.SetDroppedDown(true);
+        TColorPopup* palette = bouton.Popup();
+        QVERIFY(palette->Selection() >= TColorPopup::kNbCouleurs);
+        QVERIFY(palette->NomDe(palette->Selection()).startsWith(QStringLiteral("Couleur système: ")));
+        QCOMPARE(palette->NomDe(64), QStringLiteral("Couleur système: Fond bulle d'aide"));
+        QVERIFY(!palette->RectangleDe(64).isEmpty() && palette->rect().contains(palette->RectangleDe(64)));
+        Tape(palette, "x");
+        bouton.SetSelectionColor(Qt::black);
+        bouton.SetDroppedDown(true);
+        Tape(palette, "l");
+        QCOMPARE(palette->Survol(), 64);
+        Tape(palette, "ue");
+        QCOMPARE(bouton.SelectionColor(), palette->CouleurDe(56));
+    }
+
+    void PeigneCouleurs() {
+        TColorComb peigne;
+        peigne.Place(QPoint(0, 0), 63);
+        QCOMPARE(peigne.TailleAlveole(), 11);
+        QCOMPARE(peigne.Rayons().size(), TColorComb::kNbAlveoles);
+        QCOMPARE(peigne.Gris().size(), TColorComb::kNbGris);
+        QCOMPARE(peigne.Couleur(1), QColor(Qt::white));
+        // Ring 6 starts at the corner of magenta; each side of the ring is 6 cells.
+        const QColor coins[] = {{255, 0, 255}, {255, 0, 0},   {255, 255, 0},
+                                {0, 255, 0},   {0, 255, 255}, {0, 0, 255}};
+        const int premierDuDernierAnneau = 1 + 3 * 6 * 5;
+        for (int coin = 0; coin < 6; ++coin)
+            QCOMPARE(peigne.Couleur(1 + premierDuDernierAnneau + 6 * coin), coins[coin]);
+        QCOMPARE(peigne.Couleur(-1), QColor(255, 255, 255));
+        QCOMPARE(peigne.Couleur(-2), QColor(225, 225, 225));
+        QCOMPARE(peigne.Couleur(-16), QColor(15, 15, 15));
+        QCOMPARE(peigne.Couleur(-17), QColor(0, 0, 0));
+        for (const auto& a : peigne.Rayons())
+            QVERIFY(peigne.RectangleRayons().contains(a.centre));
+
+        // Dimmed to nothing, the centre is black and the corners keep their pure colours.
+        peigne.SetLuminosite(-0.5);
+        QCOMPARE(peigne.Luminosite(), 0.0);
+        QCOMPARE(peigne.Couleur(1), QColor(Qt::black));
+        QCOMPARE(peigne.Couleur(1 + premierDuDernierAnneau), coins[0]);
+        QCOMPARE(peigne.LuminositeEn(peigne.RectangleBarre().top()), 1.0);
+        QCOMPARE(peigne.LuminositeEn(peigne.RectangleBarre().bottom() + 30), 0.0);
+    }
+
+    void PeigneClavier_data() {
+        QTest::addColumn<QString>("touches");
+        QTest::addColumn<QColor>("choisie");
+        QTest::addColumn<double>("luminosite");
+        // "le" reaches the custom button from black and opens the panel on its centre.
+        QTest::newRow("le centre") << "lee" << QColor(Qt::white) << 1.0;
+        QTest::newRow("vers le magenta") << "le" + Repete('r', 6) + "e" << QColor(255, 0, 255) << 1.0;
+        QTest::newRow("au dela du bord") << "le" + Repete('l', 9) + "e" << QColor(0, 255, 0) << 1.0;
+        QTest::newRow("un pas vers le magenta") << "lere" << QColor(255, 213, 255) << 1.0;
+        QTest::newRow("centre eteint") << "le" + Repete('n', 25) + "e" << QColor(Qt::black) << 0.0;
+        QTest::newRow("coins purs eteints")
+            << "le" + Repete('n', 25) + Repete('r', 6) + "e" << QColor(255, 0, 255) << 0.0;
+        QTest::newRow("moitie") << "le" + Repete('n', 10) + "e" << QColor(128, 128, 128) << 0.5;
+        QTest::newRow("vers le gris") << "le" + Repete('d', 12) + "e" << QColor() << 1.0;
+        QTest::newRow("tab revient aux cellules") << "letrre" << QColor(TColorPopup::kCouleurs[1].rgb) << 1.0;
+        QTest::newRow("echap") << "lerx" << QColor(Qt::black) << 1.0;
+    }
+    void PeigneClavier() {
+        QFETCH(QString, touches);
+        QFETCH(QColor, choisie);
+        QFETCH(double, luminosite);
+        PaletteOuverte o;
+        Tape(o.palette, touches.toLatin1().constData());
+        QVERIFY(!o.bouton.DroppedDown());
+        QCOMPARE(o.palette->Panneau().Luminosite(), luminosite);
+        const QColor c = o.bouton.SelectionColor();
+        if (choisie.isValid()) {
+            QCOMPARE(c, choisie);
+        } else {
+            QVERIFY(c.red() == c.green() && c.green() == c.blue() && c != QColor(Qt::black));
+        }
+    }
+
+    void PeigneMarqueEtFocus() {
+        // A comb colour that no cell names opens the palette with the panel and its hexagon.
+        PaletteOuverte o(QColor(255, 213, 255));
+        QVERIFY(o.palette->PanneauOuvert());
+        QCOMPARE(o.palette->SelectionPerso(), 2);
+        QVERIFY(o.palette->rect().contains(o.palette->Panneau().Rectangle()));
+        QVERIFY(!o.palette->ClavierPanneau());
+        Tape(o.palette, "t");
+        QVERIFY(o.palette->ClavierPanneau());
+        Tape(o.palette, "l");
+        QCOMPARE(o.palette->SelectionPerso(), 1);
+        Tape(o.palette, "t");
+        QVERIFY(!o.palette->ClavierPanneau());
+        Tape(o.palette, "x");
+
+        // A plain colour closes the panel again.
+        o.bouton.SetSelectionColor(QColor(0x12, 0x34, 0x56));
+        o.bouton.SetDroppedDown(true);
+        QVERIFY(!o.palette->PanneauOuvert());
+        QCOMPARE(o.palette->Selection(), TColorPopup::kAucune);
+    }
+
+    void PeigneSouris() {
+        PaletteOuverte o;
+        QSignalSpy change(&o.bouton, &TColorPickerButton::Change);
+        const int hauteurNormale = o.palette->height();
+        const QPoint autre = o.palette->RectangleDe(TColorPopup::kAutre).center();
+        QTest::mouseClick(o.palette, Qt::LeftButton, {}, autre);
+        QVERIFY(o.palette->PanneauOuvert() && o.palette->isVisible());
+        QVERIFY(o.palette->height() > hauteurNormale);
+        QCOMPARE(o.palette->AideEn(o.palette->RectangleDe(33).center()), QStringLiteral("Tan"));
+
+        // The brightness bar dragged below its bottom: 0 per cent, and the palette stays open.
+        const QRect barre = o.palette->Panneau().RectangleBarre();
+        QTest::mousePress(o.palette, Qt::LeftButton, {}, QPoint(barre.left() + 3, barre.top() + 2));
+        QTest::mouseMove(o.palette, QPoint(barre.left() + 3, barre.bottom() + 20));
+        QTest::mouseRelease(o.palette, Qt::LeftButton, {}, QPoint(barre.left() + 3, barre.bottom() + 20));
+        QCOMPARE(o.palette->Panneau().Luminosite(), 0.0);
+        QVERIFY(o.palette->isVisible());
+        QCOMPARE(o.palette->AideEn(barre.center()), QStringLiteral("Intensity: 0%"));
+
+        // A comb cell clicked: its colour is applied and the palette closes.
+        const TColorComb::Alveole coin = o.palette->Panneau().Cellule(2);
+        QCOMPARE(o.palette->AideEn(coin.centre), QStringLiteral("red: 43, green: 0, blue: 43"));
+        QTest::mouseClick(o.palette, Qt::LeftButton, {}, coin.centre);
+        QVERIFY(!o.bouton.DroppedDown());
+        QCOMPARE(o.bouton.SelectionColor(), QColor(43, 0, 43));
+        QCOMPARE(change.count(), 1);
+
+        // A press on nothing in the panel clears its choice; the grey row is chosen like the comb.
+        o.bouton.SetDroppedDown(true);
+        QCOMPARE(o.palette->SelectionPerso(), 2);
+        QTest::mouseClick(o.palette, Qt::LeftButton, {}, o.palette->Panneau().RectangleRayons().topLeft());
+        QCOMPARE(o.palette->SelectionPerso(), 0);
+        QTest::mouseClick(o.palette, Qt::LeftButton, {}, o.palette->Panneau().Cellule(-2).centre);
+        QCOMPARE(o.bouton.SelectionColor(), QColor(225, 225, 225));
+    }
+
+    void BoutonFlecheEtReglages() {
+        TColorPickerButton bouton;
+        bouton.show();
+        QCOMPARE(bouton.size(), QSize(45, 22));
+        QCOMPARE(bouton.RectangleFleche().topLeft(), QPoint(34, 10));
+        QCOMPARE(bouton.RectangleIndicateur(), QRect(QPoint(2, 2), QPoint(25, 19)));
+        QTest::mousePress(&bouton, Qt::LeftButton, {}, QPoint(40, 10));
+        QVERIFY(bouton.DroppedDown());
+        QCOMPARE(bouton.RectangleFleche().topLeft(), QPoint(35, 11));
+        bouton.SetDroppedDown(false);
+
+        bouton.SetMargin(-2);
+        QCOMPARE(bouton.Margin(), -1);
+        bouton.SetNumGlyphs(6);
+        QCOMPARE(bouton.NumGlyphs(), 4);
+        QPixmap images(48, 16);
+        images.fill(Qt::red);
+        bouton.SetGlyph(images);
+        QCOMPARE(bouton.NumGlyphs(), 3);
+        bouton.SetGlyph({});
+        bouton.SetCaption(QStringLiteral("&Fond"));
+        const QRect barre = bouton.RectangleIndicateur();
+        QVERIFY(barre.height() > 0 && barre.height() <= 6);
+        QVERIFY(barre.bottom() <= bouton.height() - 3);
+
+        // A refusal keeps the palette closed and the button as it was.
+        bouton.OnDropChanging = [] { return false; };
+        QSignalSpy change(&bouton, &TColorPickerButton::DropChanged);
+        bouton.SetDroppedDown(true);
+        QVERIFY(!bouton.DroppedDown() && !bouton.Popup()->isVisible());
+        QCOMPARE(bouton.Etat(), TColorPickerButton::TButtonState::bsUp);
+        QCOMPARE(change.count(), 0);
+    }
+
+    // The colour shows 4 pixels beside the glyph, one state picture wide.
+    void BoutonGlypheEtIndicateur() {
+        TColorPickerButton bouton;
+        bouton.resize(80, 22);
+        QPixmap images(32, 16);
+        images.fill(Qt::blue);
+        bouton.SetGlyph(images);
+        bouton.SetMargin(3);
+        QCOMPARE(bouton.NumGlyphs(), 2);
+        QCOMPARE(bouton.RectangleIndicateur().left(), 3 + 16 + 4);
+        bouton.SetLayout(TColorPickerButton::TButtonLayout::blGlyphRight);
+        QCOMPARE(bouton.RectangleIndicateur().right(), 80 - 15 - 3 - 16 - 4 - 1);
+    }
+
+    void BoutonClicPrincipal() {
+        TColorPickerButton bouton;
+        bouton.show();
+        QSignalSpy clic(&bouton, &TColorPickerButton::Click);
+        QTest::mousePress(&bouton, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(bouton.Etat(), TColorPickerButton::TButtonState::bsDown);
+        QVERIFY(!bouton.DroppedDown());
+        QTest::mouseRelease(&bouton, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(clic.count(), 1);
+        QCOMPARE(bouton.Etat(), TColorPickerButton::TButtonState::bsUp);
+        QTest::mousePress(&bouton, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(&bouton, QPoint(10, 40));
+        QCOMPARE(bouton.Etat(), TColorPickerButton::TButtonState::bsUp);
+        QTest::mouseRelease(&bouton, Qt::LeftButton, {}, QPoint(10, 40));
+        QCOMPARE(clic.count(), 1);
+    }
+
+    void BoutonGroupe() {
+        QWidget parent;
+        TColorPickerButton a(&parent), b(&parent), seul(&parent);
+        for (TColorPickerButton* bouton : {&a, &b})
+            bouton->SetGroupIndex(1);
+        parent.show();
+        seul.SetDown(true);
+        QVERIFY(!seul.Down());
+
+        const auto clique = [](TColorPickerButton& bouton) {
+            QTest::mouseClick(&bouton, Qt::LeftButton, {}, QPoint(5, 5));
+        };
+        clique(a);
+        QVERIFY(a.Down() && !b.Down());
+        QCOMPARE(a.Etat(), TColorPickerButton::TButtonState::bsExclusive);
+        clique(b);
+        QVERIFY(!a.Down() && b.Down());
+        QCOMPARE(a.Etat(), TColorPickerButton::TButtonState::bsUp);
+        // Without AllowAllUp the one down stays down; the setting is shared by the group.
+        clique(b);
+        QVERIFY(b.Down());
+        a.SetAllowAllUp(true);
+        QVERIFY(b.AllowAllUp());
+        clique(b);
+        QVERIFY(!a.Down() && !b.Down());
+    }
+
+    void BoutonPlat() {
+        QWidget parent;
+        TColorPickerButton bouton(&parent);
+        bouton.SetFlat(true);
+        bouton.SetTransparent(false);
+        parent.show();
+        const QColor fond = bouton.palette().color(QPalette::Button);
+        QCOMPARE(bouton.grab().toImage().pixelColor(10, 0), fond);
+        QEnterEvent entree(QPointF(5, 5), QPointF(5, 5), bouton.mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(&bouton, &entree);
+        QCOMPARE(bouton.grab().toImage().pixelColor(10, 0), bouton.palette().color(QPalette::Light));
+        QEvent sortie(QEvent::Leave);
+        QCoreApplication::sendEvent(&bouton, &sortie);
+        QCOMPARE(bouton.grab().toImage().pixelColor(10, 0), fond);
     }
 
     void GrilleClavier_data() {

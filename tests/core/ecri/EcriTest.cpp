@@ -284,8 +284,13 @@ TEST_F(EcriTest, LesLignesDeVentilationSontNumeroteesEtRelues) {
               QList<QVariantList>({{1, 1, "Loyer", 7, "Vacances", "D", 60.0, 60.0, QVariant()},
                                    {2, 2, "Courses", QVariant(), QVariant(), "D", 50.0, 50.0, QVariant()},
                                    {3, 3, "Cadeaux", QVariant(), QVariant(), "C", 10.0, QVariant(), 10.0}}));
+    // The lines are read through a cursor of their own: the module's cursor stays on its record.
+    TableVentiltmp& partagee = dmEcri->tVentiltmp;
+    partagee.Last();
+    const db::Bookmark place = partagee.GetBookmark();
     EXPECT_DOUBLE_EQ(relu.TotalVentilationTmp(), 100);
     EXPECT_EQ(relu.NbLignesVentilationTmp(), 3);
+    EXPECT_EQ(partagee.GetBookmark(), place);
 
     // Class 0, as older dossiers store a line without a class, reads as no class.
     db::Query zero;

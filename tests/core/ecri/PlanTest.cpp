@@ -522,6 +522,8 @@ TEST_F(PlanTest, PeriodLabelsComeFromTheProgramLabels) {
     w_LibPeriod(9, lib);
     EXPECT_EQ(lib, "Quadrimestrielle");
     EXPECT_TRUE(rapports_.isEmpty());
+    EXPECT_TRUE(dmDossier->tCodiv.Filtered()); // the module's cursor keeps its filter
+    EXPECT_EQ(dmDossier->tCodiv.Filter(), "Cle = 'CTG'");
 
     w_LibPeriod(12, lib);
     EXPECT_EQ(lib, "Quadrimestrielle");

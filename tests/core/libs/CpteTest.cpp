@@ -470,3 +470,42 @@ TEST(DossierGenere, LesSoldesDesComptesSuiventLeursOperations) {
     db::Session::instance().DeleteAlias(dbnLedgora);
     db::Session::instance().CloseDatabase(dir.path());
 }
+
+TEST(DossierGenere, LArbreDesRubriquesEtLesListes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    generator::Generate(dir.path(), {.operations = 0,
+                                     .categories = 26,
+                                     .categoryLevels = 3,
+                                     .payees = 7,
+                                     .payeeList = true,
+                                     .paymentMethods = true});
+    db::Session::instance().SetAlias(dbnLedgora, dir.path());
+    const auto valeur = [](const char* sql) {
+        db::Query q;
+        q.SetDatabaseName(dbnLedgora);
+        q.SetSQL({QString::fromUtf8(sql)});
+        q.Open();
+        const int v = q.Fields(0).AsInteger();
+        q.Close();
+        return v;
+    };
+    // One category on top, four under it, the rest under those four; each takes its parent's kind.
+    EXPECT_EQ(valeur("select count(*) from Rubrique where RubParent = 0"), 1);
+    EXPECT_EQ(valeur("select count(*) from Rubrique r join Rubrique p on p.Code = r.RubParent "
+                     "where p.RubParent = 0"),
+              4);
+    EXPECT_EQ(valeur("select count(distinct r.RubParent) from Rubrique r join Rubrique p on p.Code = "
+                     "r.RubParent where p.RubParent <> 0"),
+              4);
+    EXPECT_EQ(valeur("select count(*) from Rubrique"), 26);
+    EXPECT_EQ(valeur("select count(*) from Rubrique r where r.RubParent <> 0 and not exists (select 1 "
+                     "from Rubrique p where p.Code = r.RubParent and p.Categ = r.Categ)"),
+              0);
+    EXPECT_EQ(valeur("select count(*) from Tiers"), 7);
+    EXPECT_EQ(valeur("select count(*) from Paiemnt"), 4);
+    EXPECT_EQ(valeur("select Vn1 from Param where Code = 'DER_CODE_TIERS'"), 7);
+    EXPECT_EQ(valeur("select Vn1 from Param where Code = 'DER_CODE_PAIEMENT'"), 4);
+    db::Session::instance().DeleteAlias(dbnLedgora);
+    db::Session::instance().CloseDatabase(dir.path());
+}

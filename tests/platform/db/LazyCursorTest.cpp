@@ -60,6 +60,7 @@ protected:
         const char* filter;
         const char* order; // the same order in SQL
         const char* where;
+        bool handler = false; // the filter given as OnFilterRecord (Mt > 10) instead of the expression
     };
 
     static std::vector<Case> Cases() {
@@ -67,7 +68,8 @@ protected:
                 {"I_CpteLib", "", "Cpte, Lib", ""},
                 {"I_LibCi", "", "Lib COLLATE FRENCH_NOCASE", ""},
                 {"I_MtDesc", "", "Mt DESC", ""},
-                {"I_CpteLib", "Mt > 10", "Cpte, Lib", "WHERE Mt > 10"}};
+                {"I_CpteLib", "Mt > 10", "Cpte, Lib", "WHERE Mt > 10"},
+                {"I_CpteLib", "", "Cpte, Lib", "WHERE Mt > 10", true}};
     }
 
     void Prepare(db::Table& t, const Case& c) {
@@ -75,6 +77,10 @@ protected:
         OpenTable(t, "Ecri");
         if (*c.filter) {
             t.SetFilter(c.filter);
+            t.SetFiltered(true);
+        }
+        if (c.handler) {
+            t.OnFilterRecord = [](db::DataSet& ds) { return ds.FieldByName("Mt").AsFloat() > 10; };
             t.SetFiltered(true);
         }
     }
@@ -86,7 +92,7 @@ protected:
 
 TEST_F(LazyCursorTest, WalksBothWaysInTheOrderOfTheIndex) {
     for (const Case& c : Cases()) {
-        SCOPED_TRACE(std::string(c.index) + " " + c.filter);
+        SCOPED_TRACE(std::string(c.index) + " " + c.filter + (c.handler ? " handler" : ""));
         const std::vector<int> expected = Expected(c.order, c.where);
         db::Table t;
         Prepare(t, c);
@@ -110,7 +116,7 @@ TEST_F(LazyCursorTest, WalksBothWaysInTheOrderOfTheIndex) {
 // A fresh cursor reaches any record, finds it by key or value, and numbers it as the walk does.
 TEST_F(LazyCursorTest, JumpsAndSearchesGiveTheWalksPositions) {
     for (const Case& c : Cases()) {
-        SCOPED_TRACE(std::string(c.index) + " " + c.filter);
+        SCOPED_TRACE(std::string(c.index) + " " + c.filter + (c.handler ? " handler" : ""));
         const std::vector<int> expected = Expected(c.order, c.where);
         db::Table walk;
         Prepare(walk, c);
@@ -210,7 +216,7 @@ TEST_F(LazyCursorTest, TheEndIsReachedWithoutCounting) {
                            [](const QString& sql) { return sql.contains("count(", Qt::CaseInsensitive); });
     };
     for (const Case& c : Cases()) {
-        SCOPED_TRACE(std::string(c.index) + " " + c.filter);
+        SCOPED_TRACE(std::string(c.index) + " " + c.filter + (c.handler ? " handler" : ""));
         std::vector<int> expected = Expected(c.order, c.where);
         db::Table t;
         Prepare(t, c);
@@ -249,4 +255,27 @@ TEST_F(LazyCursorTest, TheEndIsReachedWithoutCounting) {
         EXPECT_EQ(t.RecordCount(), static_cast<int>(expected.size()));
     }
     sqlite3_trace_v2(Db().Handle(), 0, nullptr, nullptr);
+}
+
+// A filter given as a handler examines the rows as far as they are asked for: opening, the first
+// rows and a search near the start leave the rest of the table unread.
+TEST_F(LazyCursorTest, AHandlerFilterExaminesOnlyTheRowsAskedFor) {
+    const Case c = Cases().back();
+    const std::vector<int> expected = Expected(c.order, c.where);
+    db::Table t;
+    int examined = 0;
+    t.OnFilterRecord = [&examined](db::DataSet& ds) {
+        ++examined;
+        return ds.FieldByName("Mt").AsFloat() > 10;
+    };
+    t.SetFiltered(true);
+    t.SetIndexName(c.index);
+    OpenTable(t, "Ecri");
+    for (int row = 0; row < 20; ++row, t.Next()) {
+        ASSERT_EQ(Code(t), expected[static_cast<std::size_t>(row)]);
+    }
+    EXPECT_TRUE(t.Locate("Code", {expected[40]}));
+    EXPECT_EQ(t.RecNo(), 41);
+    EXPECT_LT(examined, kRows / 4);
+    EXPECT_EQ(t.RecordCount(), static_cast<int>(expected.size()));
 }

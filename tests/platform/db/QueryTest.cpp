@@ -132,3 +132,45 @@ TEST_F(QueryTest, ExecSqlCountsRowsAndOpenCursorsSeeTheChange) {
     EXPECT_EQ(Db().ExecSQL("delete from Ecri where Code = ?", {4}), 1);
     EXPECT_EQ(t.RecordCount(), 3);
 }
+
+// Repeated texts share their strings: every value must still be its own row's, also when a column
+// cycles through more texts than are kept, or never repeats.
+TEST_F(QueryTest, RepeatedAndDistinctTextsReadBackExactly) {
+    q.SQL() << "with recursive n(i) as (select 1 union all select i + 1 from n where i < 900)"
+            << "select i, 'T' || (i % 40) Cycle, 'x' || i Unique_, 'même' Same from n";
+    q.Open();
+    int i = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+        ++i;
+        ASSERT_EQ(q.FieldByName("Cycle").AsString(), QStringLiteral("T%1").arg(i % 40)) << i;
+        ASSERT_EQ(q.FieldByName("Unique_").AsString(), QStringLiteral("x%1").arg(i)) << i;
+        ASSERT_EQ(q.FieldByName("Same").AsString(), QStringLiteral("même")) << i;
+    }
+    EXPECT_EQ(i, 900);
+}
+
+// AppendRow gives what the record holds, in the order of the fields (kept from an earlier open
+// with other columns), after OnFilterRecord, and refuses a row outside.
+TEST_F(QueryTest, AppendRowReadsTheFieldsOfEachVisibleRow) {
+    q.SQL() << "select Code, Tiers from Ecri order by Code";
+    q.Open();
+    q.Close();
+    q.SQL().clear();
+    q.SQL() << "select Tiers, Mtdvd, Code from Ecri order by Code";
+    q.OnFilterRecord = [](db::DataSet& d) { return d.FieldByName("Code").AsInteger() != 2; };
+    q.SetFiltered(true);
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 3);
+    q.First();
+    for (int row = 0; row < 3; ++row, q.Next()) {
+        QVariantList values{QStringLiteral("before")};
+        q.AppendRow(row, values);
+        QVariantList expected{QStringLiteral("before")};
+        for (int f = 0; f < q.FieldCount(); ++f)
+            expected << q.Fields(f).Value();
+        EXPECT_EQ(values, expected) << row;
+    }
+    EXPECT_EQ(q.Fields(0).FieldName(), "Code"); // the order of the earlier open
+    QVariantList values;
+    ExpectEngineError(db::ErrorCode::NoRecord, [&] { q.AppendRow(3, values); });
+}

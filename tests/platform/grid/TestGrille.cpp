@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <memory>
 
 namespace {
@@ -276,6 +278,84 @@ private slots:
         QCOMPARE(grille.Model().CellText(197, 0), QStringLiteral("L199"));
         QCOMPARE(grille.verticalScrollBar()->value(), centre);
         QCOMPARE(grille.currentIndex().row(), 200);
+    }
+
+    // Over more rows than one fetch, the model shows the first rows and more as the view asks,
+    // counting nothing and reading only the shown column; the current record reached at the end
+    // shows every row; a post or a deletion among the first rows signals its row.
+    void lesLignesSontLuesAMesure() {
+        db::Table& table = liste_->table;
+        table.Open();
+        {
+            db::Transaction lot(table.GetDatabase());
+            for (int code = 1; code <= 1300; ++code)
+                liste_->Ajoute(code, QStringLiteral("L%1").arg(code, 4, 10, QLatin1Char('0')), code);
+            lot.Commit();
+        }
+        table.First();
+        QStringList instructions;
+        sqlite3_trace_v2(
+            table.GetDatabase().Handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* liste, void* instruction, void*) {
+                char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(instruction));
+                static_cast<QStringList*>(liste)->append(QString::fromUtf8(sql));
+                sqlite3_free(sql);
+                return 0;
+            },
+            &instructions);
+        const auto colonne = [](grid::DataSetModel& modele) {
+            modele.AddColumn(QStringLiteral("Lib"), QStringLiteral("Libellé"), Qt::AlignLeft);
+        };
+        {
+            grid::DataSetModel modele;
+            colonne(modele);
+            modele.SetDataSet(&table);
+            modele.Reload();
+            QCOMPARE(modele.rowCount(), 512);
+            QVERIFY(modele.canFetchMore({}));
+            QCOMPARE(modele.CellText(0, 0), QStringLiteral("L0001"));
+            QCOMPARE(modele.CellText(511, 0), QStringLiteral("L0512"));
+            for (const QString& sql : instructions) {
+                QVERIFY2(!sql.contains(QStringLiteral("count("), Qt::CaseInsensitive), qPrintable(sql));
+                QVERIFY2(!sql.contains(QRegularExpression(QStringLiteral("\\bMt\\b"))), qPrintable(sql));
+            }
+            modele.fetchMore({});
+            QCOMPARE(modele.rowCount(), 1024);
+            modele.fetchMore({});
+            QCOMPARE(modele.rowCount(), 1300);
+            QVERIFY(!modele.canFetchMore({}));
+            QCOMPARE(modele.CellText(1299, 0), QStringLiteral("L1300"));
+        }
+        sqlite3_trace_v2(table.GetDatabase().Handle(), 0, nullptr, nullptr);
+        {
+            grid::DataSetModel fin;
+            colonne(fin);
+            fin.SetDataSet(&table);
+            fin.Reload();
+            table.Last();
+            QCOMPARE(fin.rowCount(), 1300);
+            QCOMPARE(fin.CurrentRow(), 1299);
+            QVERIFY(!fin.canFetchMore({}));
+        }
+        table.First();
+        grid::DataSetModel debut;
+        colonne(debut);
+        debut.SetDataSet(&table);
+        debut.Reload();
+        QCOMPARE(debut.CellText(0, 0), QStringLiteral("L0001"));
+        QSignalSpy insertions(&debut, &QAbstractItemModel::rowsInserted);
+        QSignalSpy suppressions(&debut, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy remises(&debut, &QAbstractItemModel::modelReset);
+        liste_->Ajoute(0, QStringLiteral("L0000"), 0);
+        QTRY_COMPARE(insertions.count(), 1);
+        QCOMPARE(insertions.at(0).at(1).toInt(), 0);
+        QCOMPARE(debut.rowCount(), 513);
+        QCOMPARE(debut.CellText(1, 0), QStringLiteral("L0001"));
+        table.Delete();
+        QTRY_COMPARE(suppressions.count(), 1);
+        QCOMPARE(debut.rowCount(), 512);
+        QCOMPARE(debut.CellText(0, 0), QStringLiteral("L0001"));
+        QCOMPARE(remises.count(), 0);
     }
 
     // While a record is edited the rows stay as they are; they are read once the edit is posted.

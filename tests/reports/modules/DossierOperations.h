@@ -22,7 +22,8 @@
 // (income "Salaire"; expenses "Maison" with "Alimentation" and "Électricité", "Loisirs"), two
 // classes, and in January to March 2024 operations reconciled, not reconciled, deferred and
 // cancelled, a transfer, an operation without split lines and a two-split operation with one split
-// of class 0; plus planned operations in each schedule state, one with a period code that has no label.
+// of class 0 and a label; plus planned operations in each schedule state, one with a period code that has no
+// label.
 class SurDossierOperations : public SurDossierEtats {
 protected:
     void SetUp() override {
@@ -55,7 +56,7 @@ protected:
         Ventil(4, 1, 20, QVariant(), "D", 30, -30);
         Oper(5, 1, QDate(2024, 3, 1), "E", "D", 80, -80, {}, "Électricité & Co", 2);
         Ventil(5, 1, 11, 2, "D", 60, -60);
-        Ventil(5, 2, 12, 0, "D", 20, -20);
+        Ventil(5, 2, 12, 0, "D", 20, -20, QStringLiteral("Abonnement"));
         Oper(6, 1, QDate(2024, 3, 5), "E", "D", 200, -200, {}, "Virement", 0, "V");
         Oper(7, 3, QDate(2024, 3, 5), "E", "C", 200, 200, {}, "Virement", 0, "V");
         Oper(8, 2, QDate(2024, 1, 20), "E", "D", 10, -5, QDate(2024, 1, 31), "Shop", 1);
@@ -90,9 +91,9 @@ protected:
     }
 
     static void Ventil(int code, int nr, int rubrique, const QVariant& classe, const char* sens, double mt,
-                       double mtdvd) {
-        Ajoute(QStringLiteral("Ventil"), QStringLiteral("Code;Nr;Rubrique;Classe;Sens;Mt;Mtdvd"),
-               {code, nr, rubrique, classe, QString::fromLatin1(sens), mt, mtdvd});
+                       double mtdvd, const QVariant& nature = {}) {
+        Ajoute(QStringLiteral("Ventil"), QStringLiteral("Code;Nr;Rubrique;Classe;Sens;Mt;Mtdvd;Nature"),
+               {code, nr, rubrique, classe, QString::fromLatin1(sens), mt, mtdvd, nature});
     }
 
     // The module of the number on criteria of January to December 2024 that Modifie may change.

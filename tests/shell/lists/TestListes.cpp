@@ -237,7 +237,7 @@ private slots:
     }
 
     // Each level of the tree in French order: accents beside their letter, case only as a
-    // tie-break; a row on a parent cycle is left out.
+    // tie-break; a row on a parent cycle is left out of the tree, not of the parent list.
     void arbreEnOrdreFrancais() {
         AjouteRubrique(1, "zoo", "ZOO", "D", 0);
         AjouteRubrique(2, "École", "ECO", "D", 0);
@@ -259,6 +259,11 @@ private slots:
         QCOMPARE(libelles(fenetre.tvArbre->Noeud(2)), (QStringList{"Ecran", "Été"}));
         QVERIFY(!fenetre.tvArbre->Noeud(6).isValid());
         QCOMPARE(fenetre.tvArbre->currentIndex().data().toString(), QStringLiteral("eau"));
+        // The parent list offers every stored label, in the same order.
+        QStringList parents;
+        for (int i = 0; i < fenetre.cbRubParent->count(); ++i)
+            parents << fenetre.cbRubParent->itemText(i);
+        QCOMPARE(parents, (QStringList{"Boucle", "Cycle", "eau", "École", "Ecran", "Été", "zoo"}));
     }
 
     // The pending-change question: Cancel keeps the window open and the change pending; No drops it.
@@ -570,14 +575,22 @@ private slots:
         QCOMPARE(fenetre.tTiers.Codebqe->AsString(), QString());
     }
 
-    // The payee chooser stands on the payee of the label given and returns the label chosen.
+    // The payee chooser stands on the payee of the label given and returns the label chosen; its
+    // category list is in French order of labels.
     void choixDeTiers() {
         Remplace("Tiers", {{{"Code", 1}, {"Lib", "Boulangerie"}, {"Abrev", "BOUL"}},
                            {{"Code", 2}, {"Lib", "Pharmacie"}, {"Abrev", "PHAR"}}});
+        AjouteRubrique(1, "zoo", "ZOO", "D", 0);
+        AjouteRubrique(2, "École", "ECO", "D", 0);
+        AjouteRubrique(3, "Eau", "EAU", "D", 2);
         TfChoixTiers choix;
         choix.LibChoisi = "Pharmacie";
         choix.show();
         QCOMPARE(choix.tTiers.Code->AsInteger(), 2);
+        QStringList rubriques;
+        for (int i = 0; i < choix.cbRub->count(); ++i)
+            rubriques << choix.cbRub->itemText(i);
+        QCOMPARE(rubriques, (QStringList{"Eau", "École", "zoo"}));
         QVERIFY(!choix.cbRub->isEnabled());
         choix.bSelectionner->click();
         QCOMPARE(choix.result(), int(QDialog::Accepted));

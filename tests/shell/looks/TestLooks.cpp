@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -93,6 +94,22 @@ private slots:
         TfOptionsAffichage fenetre(cadre_->principale.get(), GenreFenetre(genre));
         fenetre.show();
         QCOMPARE(fenetre.pcOptions->currentWidget()->objectName(), page);
+    }
+
+    // Each way of browsing the accounts has its own picture beside it, and every page its image.
+    void exemplesEtImagesDesPages() {
+        TfOptionsAffichage fenetre(cadre_->principale.get());
+        fenetre.show();
+        const auto* unique = fenetre.findChild<QLabel*>(QStringLiteral("imFenetreUnique"));
+        const auto* multiples = fenetre.findChild<QLabel*>(QStringLiteral("imFenetresMultiples"));
+        QVERIFY(unique && multiples);
+        const QImage imageUnique = unique->pixmap().toImage();
+        QVERIFY(!imageUnique.isNull());
+        QVERIFY(imageUnique != multiples->pixmap().toImage());
+        QCOMPARE(unique->accessibleName(), fenetre.rbMonoInstance->text().remove(QLatin1Char('&')));
+        QVERIFY(unique->isVisible() && multiples->isVisible());
+        for (int page = 0; page < fenetre.pcOptions->count(); ++page)
+            QVERIFY(!fenetre.pcOptions->tabIcon(page).isNull());
     }
 
     void fenetreUniqueGriseLaCaseSansPerdreSaValeur() {

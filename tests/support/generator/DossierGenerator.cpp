@@ -19,7 +19,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace generator {
@@ -74,6 +74,10 @@ private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
 };
+
+// The payment methods of the operations, with their abbreviations.
+constexpr std::pair<const char*, const char*> kPaiements[] = {
+    {"Chèque", "CHQ"}, {"Carte", "CB"}, {"Prélèvement", "PRLV"}, {"Virement", "VIR"}};
 
 double Round5(double value) {
     return std::round(value * 100000.0) / 100000.0;
@@ -184,8 +188,6 @@ private:
     QString Tiers() { return QStringLiteral("Tiers numéro %1").arg(Pick(1, options_.payees)); }
 
     void Operation(const QDate& dt, bool split) {
-        static const QStringList paiements = {QStringLiteral("Chèque"), QStringLiteral("Carte"),
-                                              QStringLiteral("Prélèvement"), QStringLiteral("Virement")};
         Row row{Pick(1, options_.accounts),
                 dt,
                 QStringLiteral("N"),
@@ -194,7 +196,7 @@ private:
                 Pick(100, 200000) / 100.0,
                 0,
                 0,
-                paiements.at(Pick(0, 3)),
+                QString::fromUtf8(kPaiements[Pick(0, 3)].first),
                 Tiers(),
                 QStringLiteral("Opération %1").arg(code_ + 1)};
         if (split) {
@@ -241,21 +243,86 @@ private:
     int ventilCode_ = 0;
 };
 
+// The number of categories on each level of the tree.
+std::vector<int> CategoryLevels(const Options& options) {
+    int weights = 0; // 1 + 4 + 16 + ... over the levels
+    for (int level = 0, weight = 1; level < options.categoryLevels; ++level, weight *= 4)
+        weights += weight;
+    const int top = std::max(1, options.categories / weights);
+    std::vector<int> levels;
+    int placed = 0;
+    for (int level = 0, weight = 1; level + 1 < options.categoryLevels; ++level, weight *= 4) {
+        levels.push_back(std::min(top * weight, options.categories - placed));
+        placed += levels.back();
+    }
+    levels.push_back(options.categories - placed);
+    return levels;
+}
+
+// The category tree, level by level: the categories of a level go round the ones of the level above
+// as their parents, whose kind (expense or income) they take.
+void Categories(sqlite3* db, const Options& options) {
+    Insert rubrique(db, "INSERT INTO Rubrique (Code, Lib, Abrev, Categ, Affect, RubParent) VALUES (?1, ?2, "
+                        "?3, ?4, 0, ?5)");
+    std::vector<QString> categs(1);
+    int code = 0;
+    int above = 0; // the first code of the level above, less one
+    int aboveCount = 0;
+    for (int count : CategoryLevels(options)) {
+        const int first = code;
+        for (int i = 0; i < count; ++i) {
+            ++code;
+            const int parent = aboveCount ? above + 1 + i % aboveCount : 0;
+            categs.push_back(parent     ? categs[static_cast<std::size_t>(parent)]
+                             : code % 4 ? QStringLiteral("D")
+                                        : QStringLiteral("R"));
+            rubrique.Int(1, code)
+                .Text(2, QStringLiteral("Catégorie %1").arg(code))
+                .Text(3, QStringLiteral("C%1").arg(code))
+                .Text(4, categs.back())
+                .Int(5, parent);
+            rubrique.Run();
+        }
+        above = first;
+        aboveCount = count;
+    }
+}
+
+void Payees(sqlite3* db, const Options& options) {
+    Insert tiers(db, "INSERT INTO Tiers (Code, Lib, Abrev, Ville, Rub) VALUES (?1, ?2, ?3, 'PARIS', ?4)");
+    for (int code = 1; code <= options.payees; ++code) {
+        tiers.Int(1, code)
+            .Text(2, QStringLiteral("Tiers numéro %1").arg(code))
+            .Text(3, QStringLiteral("T%1").arg(code))
+            .Int(4, options.categories ? 1 + code % options.categories : 0);
+        tiers.Run();
+    }
+}
+
+void PaymentMethods(sqlite3* db) {
+    Insert paiemnt(db, "INSERT INTO Paiemnt (Code, Lib, Abrev, Chqauto) VALUES (?1, ?2, ?3, ?4)");
+    int code = 0;
+    for (const auto& [lib, abrev] : kPaiements) {
+        ++code;
+        paiemnt.Int(1, code)
+            .Text(2, QString::fromUtf8(lib))
+            .Text(3, QString::fromUtf8(abrev))
+            .Text(4, code == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+        paiemnt.Run();
+    }
+}
+
 // The rows, through the dossier database's own connection (its collations and text rules).
 void FillTables(sqlite3* db, const Options& options) {
     Exec(db, "BEGIN");
     Insert devise(db,
                   "INSERT INTO Devise (Code, Lib, Abrev, Symb, Nbdec) VALUES ('EUR', 'Euro', 'EUR', '€', 2)");
     devise.Run();
-    Insert rubrique(db, "INSERT INTO Rubrique (Code, Lib, Abrev, Categ, Affect, RubParent) VALUES (?1, ?2, "
-                        "?3, ?4, 0, 0)");
-    for (int code = 1; code <= options.categories; ++code) {
-        rubrique.Int(1, code)
-            .Text(2, QStringLiteral("Catégorie %1").arg(code))
-            .Text(3, QStringLiteral("C%1").arg(code))
-            .Text(4, code % 4 ? QStringLiteral("D") : QStringLiteral("R"));
-        rubrique.Run();
-    }
+    Categories(db, options);
+    if (options.payeeList)
+        Payees(db, options);
+    if (options.paymentMethods)
+        PaymentMethods(db);
     Writer writer(db, options);
     writer.Operations();
     Insert compte(
@@ -277,10 +344,14 @@ void FillTables(sqlite3* db, const Options& options) {
         compte.Run();
     }
     Insert param(db, "INSERT INTO Param (Code, Type, Lib, Vn1) VALUES (?1, '', ?2, ?3)");
-    const std::map<QString, int> counters = {{QStringLiteral("DER_CODE_ECRI"), writer.LastEcri()},
-                                             {QStringLiteral("DER_CODE_CPTE"), options.accounts},
-                                             {QStringLiteral("DER_CODE_RUB"), options.categories},
-                                             {QStringLiteral("DER_CODE_VENTIL"), writer.LastVentil()}};
+    std::map<QString, int> counters = {{QStringLiteral("DER_CODE_ECRI"), writer.LastEcri()},
+                                       {QStringLiteral("DER_CODE_CPTE"), options.accounts},
+                                       {QStringLiteral("DER_CODE_RUB"), options.categories},
+                                       {QStringLiteral("DER_CODE_VENTIL"), writer.LastVentil()}};
+    if (options.payeeList)
+        counters[QStringLiteral("DER_CODE_TIERS")] = options.payees;
+    if (options.paymentMethods)
+        counters[QStringLiteral("DER_CODE_PAIEMENT")] = static_cast<int>(std::size(kPaiements));
     for (const auto& [key, value] : counters) {
         param.Text(1, key).Text(2, QStringLiteral("Dernier code")).Real(3, value);
         param.Run();
@@ -301,9 +372,8 @@ void Generate(const QString& folder, const Options& options) {
 }
 
 QString SharedDossier(const Options& options) {
-    static std::map<std::tuple<int, int, int, int, std::uint32_t>, std::unique_ptr<QTemporaryDir>> made;
-    auto& dir =
-        made[{options.operations, options.accounts, options.categories, options.payees, options.seed}];
+    static std::map<Options, std::unique_ptr<QTemporaryDir>> made;
+    auto& dir = made[options];
     if (!dir) {
         dir = std::make_unique<QTemporaryDir>();
         if (!dir->isValid())

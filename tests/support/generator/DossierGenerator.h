@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <compare>
 #include <cstdint>
 
 namespace generator {
@@ -14,8 +15,17 @@ struct Options {
     int operations = 10000;
     int accounts = 12;
     int categories = 60;
+    // The levels of the category tree: each level holds four times as many categories as the one
+    // above (the last one the rest), each under a category of the level above.
+    int categoryLevels = 1;
     int payees = 500;
+    // Whether the payees are rows of the payee list too, and the payment methods of the operations
+    // rows of theirs.
+    bool payeeList = false;
+    bool paymentMethods = false;
     std::uint32_t seed = 20261219;
+
+    auto operator<=>(const Options&) const = default;
 };
 
 // Builds a dossier from the schema dictionary in `folder` (an empty folder) and fills it with bulk
