@@ -1,6 +1,6 @@
-// The schedule of a generated dossier of 10 000 operations with 5 000 monthly plans, 500 of them due
-// and entered automatically: opening the schedule window until its first rows are painted, beside
-// the same joined rows shown in a plain Qt table view (bare Qt, the goal's reference) and the bare
+// The schedule of a generated dossier of 10 000 operations with 5 000 (then 50 000) monthly plans,
+// 500 of them due and entered automatically: opening the schedule window until its first rows are painted,
+// beside the same joined rows shown in a plain Qt table view (bare Qt, the goal's reference) and the bare
 // query alone; and the automatic entry of the 500 due occurrences, beside
 // the same rows written with bare SQLite statements in one transaction. With --apercu the window is
 // shown for a few seconds instead (for a screenshot).
@@ -36,6 +36,7 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -44,7 +45,6 @@ using bench::Clock;
 using bench::Seconds;
 
 constexpr double kRatioVise = 3.0;
-constexpr int kPlans = 5000;
 constexpr int kEchus = 500;
 
 void Exec(sqlite3* h, const char* sql) {
@@ -58,11 +58,14 @@ void Exec(sqlite3* h, const char* sql) {
 
 // Adds the plans to a dossier's tables: a template row each, the first kEchus due yesterday and
 // entered automatically, the others due later; the counters follow.
-void AjoutePlans(sqlite3* h) {
+void AjoutePlans(sqlite3* h, int plans) {
     Exec(h, "BEGIN");
     Exec(h, "CREATE TEMP TABLE n(i INTEGER PRIMARY KEY)");
-    Exec(h, "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 5000) "
-            "INSERT INTO n SELECT i FROM c");
+    Exec(h, QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                           "INSERT INTO n SELECT i FROM c")
+                .arg(plans)
+                .toUtf8()
+                .constData());
     Exec(h, "CREATE TEMP TABLE base AS SELECT (SELECT max(Code) FROM Ecri) AS ecri, date('now') AS jour");
     Exec(
         h,
@@ -79,8 +82,11 @@ void AjoutePlans(sqlite3* h) {
         "(SELECT Dt FROM Ecri WHERE Code = base.ecri + i), 0, CASE WHEN i <= 500 THEN 'O' ELSE 'N' END "
         "FROM n, base");
     Exec(h, "UPDATE Param SET Vn1 = (SELECT max(Code) FROM Ecri) WHERE Code = 'DER_CODE_ECRI'");
-    Exec(h, "INSERT OR REPLACE INTO Param (Code, Type, Lib, Vn1) VALUES ('DER_CODE_ECHEANC', '', "
-            "'Dernier code échéance utilisé', 5000)");
+    Exec(h, QStringLiteral("INSERT OR REPLACE INTO Param (Code, Type, Lib, Vn1) VALUES ('DER_CODE_ECHEANC', "
+                           "'', 'Dernier code échéance utilisé', %1)")
+                .arg(plans)
+                .toUtf8()
+                .constData());
     Exec(h, "DROP TABLE n");
     Exec(h, "DROP TABLE base");
     Exec(h, "COMMIT");
@@ -117,18 +123,18 @@ public:
     QMdiArea* zone = new QMdiArea;
 };
 
-// The generated dossier with its plans, built once; each use takes a fresh copy.
-QString DossierModele() {
-    static QTemporaryDir modele;
-    static bool fait = false;
-    if (!fait) {
+// The generated dossier with that many plans, built once; each use takes a fresh copy.
+QString DossierModele(int plans) {
+    static std::map<int, std::unique_ptr<QTemporaryDir>> modeles;
+    std::unique_ptr<QTemporaryDir>& modele = modeles[plans];
+    if (!modele) {
+        modele = std::make_unique<QTemporaryDir>();
         Dossier d(generator::SharedDossier({.operations = 10000}));
-        AjoutePlans(d.Handle());
+        AjoutePlans(d.Handle(), plans);
         w_FermeDossier();
-        generator::CopyDossier(d.rep, modele.path());
-        fait = true;
+        generator::CopyDossier(d.rep, modele->path());
     }
-    return modele.path();
+    return modele->path();
 }
 
 // The rows the schedule window shows first: the joined rows in due-date order, with the
@@ -198,7 +204,7 @@ double OuvertureQtNue(sqlite3* h, QMdiArea* zone) {
 }
 
 void OuvertureEcheancier(benchmark::State& state) {
-    Dossier d(DossierModele());
+    Dossier d(DossierModele(static_cast<int>(state.range(0))));
     double requete = 0;
     int fois = 0;
     bench::Compare(
@@ -327,23 +333,28 @@ void SaisieAutomatique(benchmark::State& state) {
     bench::Compare(
         state, "schedule: automatic entry of 500", kRatioVise,
         [&] {
-            Dossier d(DossierModele());
+            Dossier d(DossierModele(static_cast<int>(state.range(0))));
             const auto debut = Clock::now();
             w_SaisieAutoEcheances();
             return Seconds(debut);
         },
         [&] {
-            Dossier d(DossierModele());
+            Dossier d(DossierModele(static_cast<int>(state.range(0))));
             return SaisieNue(d.Handle());
         });
 }
 
-BENCHMARK(OuvertureEcheancier)->Arg(kPlans)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SaisieAutomatique)->Arg(kEchus)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OuvertureEcheancier)->Arg(5000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SaisieAutomatique)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The schedule window, for a screenshot.
 std::shared_ptr<void> Apercu(const QStringList&) {
-    auto d = std::make_shared<Dossier>(DossierModele());
+    auto d = std::make_shared<Dossier>(DossierModele(5000));
     auto* fenetre = new TfEcheancier(d->zone);
     fenetre->SousFenetre()->showMaximized();
     return d;
