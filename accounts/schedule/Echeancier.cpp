@@ -120,6 +120,12 @@ TfEcheancier::TfEcheancier(QMdiArea* Zone) : TfAncMDI(Zone) {
     tEcheanc.AddCalculatedField(QStringLiteral("LibEtat"), db::FieldType::Integer);
     tEcheanc.AddCalculatedField(QStringLiteral("Mtdv"), db::FieldType::Float);
     tEcheanc.OnCalcFields = [this](db::DataSet&) { tEcheancCalcFields(); };
+    // A template saved again writes its occurrence too: the templates and rates are read again with
+    // the rows.
+    connect(&tEcheanc, &db::DataSet::refreshed, this, [this] {
+        gabarits_.clear();
+        taux_.clear();
+    });
     tEcheanc.AfterScroll = [this](db::DataSet&) { tEcheancAfterScroll(); };
 
     auto* separation = new QSplitter(Qt::Horizontal, this);
@@ -267,18 +273,19 @@ void TfEcheancier::FormShow() {
                 tbpmEcheancier->addAction(a);
     }
     AppliqueFormats();
+    // The columns and the filter first: the rows are read once, by the opening.
+    AppliqueOptionsAff();
     tEcheanc.Open();
     if (!tEcheanc.IsEmpty()) {
-        // The first occurrence not entered yet.
+        // The first occurrence not entered yet; each move shows it in the calendar and the panel.
         for (tEcheanc.First(); !tEcheanc.Eof() && tEcheanc.Etat->AsString() == kEchSaisie;)
             tEcheanc.Next();
         if (tEcheanc.Eof())
             tEcheanc.First();
     } else {
         PlaceCalendrier(Aujourdhui());
+        tEcheancAfterScroll();
     }
-    ActualiseFenetre();
-    AppliqueOptionsAff();
     AfficheDate();
 }
 
@@ -303,6 +310,8 @@ void TfEcheancier::AppliqueFormats() {
     libPeriodes_.clear();
     libRubriques_.clear();
     devisesComptes_.clear();
+    gabarits_.clear();
+    taux_.clear();
     for (const char* champ : {"Mt", "Mtdv"})
         tEcheanc.FieldByName(QLatin1String(champ)).SetDisplayFormat(dossier.FormatMontantDossier);
     tEcheanc.FieldByName(QStringLiteral("Euros")).SetDisplayFormat(dossier.FormatMontantContrevaleur);
@@ -323,34 +332,82 @@ void TfEcheancier::AvertitUneFois(const QString& Cle, const QString& Texte) {
 namespace {
 
 // The template operation of an occurrence, its first split line after the template's fields.
-const QString kGabarit = QStringLiteral(
-    "SELECT e.Type, e.Tiers, e.Sens, e.Devise, e.Nature, e.Nrventil, e.Ventil, e.Mt, e.Paimnt, e.Cpte, "
-    "v.Code IS NOT NULL, v.Mt, v.Rubrique FROM Ecri e LEFT JOIN Ventil v ON v.Code = e.Ventil AND v.Nr = 1 "
-    "WHERE e.Code = ?");
-constexpr int kColLigneTrouvee = 10, kColLigneMt = 11, kColLigneRub = 12;
+const QString kColonnesGabarit = QStringLiteral(
+    "SELECT e.Code, e.Type, e.Tiers, e.Sens, e.Devise, e.Nature, e.Nrventil, e.Ventil, e.Mt, e.Paimnt, "
+    "e.Cpte, v.Code IS NOT NULL, v.Mt, v.Rubrique FROM ");
+const QString kLigneVentil = QStringLiteral(" LEFT JOIN Ventil v ON v.Code = e.Ventil AND v.Nr = 1 ");
+const QString kGabarit =
+    kColonnesGabarit + QStringLiteral("Ecri e") + kLigneVentil + QStringLiteral("WHERE e.Code = ?");
+// The templates of the occurrences due from a date, as many as a block of painted rows.
+const QString kGabaritsSuivants = kColonnesGabarit +
+                                  QStringLiteral("Echeanc h JOIN Ecri e ON e.Code = h.Ecri") + kLigneVentil +
+                                  QStringLiteral("WHERE h.Dtech >= ? ORDER BY h.Dtech LIMIT 64");
+constexpr int kColCode = 0, kColChamps = 1;
+constexpr int kChampSens = 2, kChampNature = 4, kChampNrventil = 5, kChampVentil = 6, kChampMt = 7,
+              kChampCpte = 9;
 
 } // namespace
 
-QString TfEcheancier::LibRubrique(const db::Reader& Gabarit) {
-    const int nbVentil = Gabarit.AsInteger(5);
+const TfEcheancier::Gabarit* TfEcheancier::GabaritDe(int Ecri, const QDate& Dtech) {
+    const auto lit = [this](const QString& Requete, const QVariant& Parametre) {
+        db::Reader lecture(tEcheanc.GetDatabase(), Requete, {Parametre});
+        while (lecture.Next()) {
+            Gabarit gabarit;
+            for (int i = 0; i < int(std::size(kChampsGabarit)); ++i) {
+                const int colonne = kColChamps + i;
+                const db::FieldType type = kChampsGabarit[i].type;
+                if (lecture.IsNull(colonne))
+                    gabarit.champs << QVariant();
+                else if (type == db::FieldType::String)
+                    gabarit.champs << lecture.AsString(colonne);
+                else if (type == db::FieldType::Float)
+                    gabarit.champs << lecture.AsFloat(colonne);
+                else
+                    gabarit.champs << lecture.AsInteger(colonne);
+            }
+            const int suite = kColChamps + int(std::size(kChampsGabarit));
+            gabarit.ligneTrouvee = lecture.AsInteger(suite) != 0;
+            gabarit.ligneMt = lecture.AsFloat(suite + 1);
+            gabarit.ligneRub = lecture.AsInteger(suite + 2);
+            gabarits_.insert(lecture.AsInteger(kColCode), gabarit);
+        }
+    };
+    if (!gabarits_.contains(Ecri) && Dtech.isValid())
+        lit(kGabaritsSuivants, Dtech);
+    if (!gabarits_.contains(Ecri))
+        lit(kGabarit, Ecri);
+    const auto trouve = gabarits_.constFind(Ecri);
+    return trouve == gabarits_.constEnd() ? nullptr : &*trouve;
+}
+
+QString TfEcheancier::LibRubrique(const Gabarit& Modele) {
+    const int nbVentil = Modele.champs.at(kChampNrventil).toInt();
     if (nbVentil == 0)
         return {};
     if (nbVentil > 1)
         return kVentilation;
-    if (!Gabarit.AsInteger(kColLigneTrouvee)) {
-        const int ventil = Gabarit.AsInteger(6);
+    if (!Modele.ligneTrouvee) {
+        const int ventil = Modele.champs.at(kChampVentil).toInt();
         AvertitUneFois(QStringLiteral("Ventil;%1").arg(ventil),
                        QStringLiteral("Ligne de ventilation non trouvée : %1, 1").arg(ventil));
         return {};
     }
-    if (Gabarit.AsFloat(kColLigneMt) != Gabarit.AsFloat(7))
+    if (Modele.ligneMt != Modele.champs.at(kChampMt).toDouble())
         return kVentilation;
-    const int rub = Gabarit.AsInteger(kColLigneRub);
+    const int rub = Modele.ligneRub;
     auto libelle = libRubriques_.find(rub);
     if (libelle == libRubriques_.end())
         libelle =
             libRubriques_.insert(rub, w_RechRubCode(rub) ? dmRubrique->tRub.Lib->AsString() : QString());
     return *libelle;
+}
+
+std::optional<double> TfEcheancier::Taux(const QString& De, const QString& Vers, const QDate& Date) {
+    const QString cle = De + u';' + Vers + u';' + Date.toString(Qt::ISODate);
+    auto taux = taux_.constFind(cle);
+    if (taux == taux_.constEnd())
+        taux = taux_.insert(cle, w_TauxChangeAffichage(De, Vers, Date));
+    return *taux;
 }
 
 QString TfEcheancier::DeviseCompte(int Cpte) {
@@ -379,8 +436,9 @@ void TfEcheancier::tEcheancCalcFields() {
 
     // The template operation's fields; a missing template leaves them blank.
     const int code = tEcheanc.Ecri->AsInteger();
-    db::Reader gabarit(tEcheanc.GetDatabase(), kGabarit, {code});
-    if (!gabarit.Next()) {
+    const QDate dt = tEcheanc.Dtech->AsDate();
+    const Gabarit* gabarit = GabaritDe(code, dt);
+    if (!gabarit) {
         AvertitUneFois(QStringLiteral("Ecri;%1").arg(code),
                        QStringLiteral("Opération planifiée non trouvée : %1").arg(code));
         for (const ChampGabarit& champ : kChampsGabarit)
@@ -389,32 +447,26 @@ void TfEcheancier::tEcheancCalcFields() {
             tEcheanc.FieldByName(QLatin1String(nom)).Clear();
         return;
     }
-    for (int colonne = 0; colonne < int(std::size(kChampsGabarit)); ++colonne) {
-        const ChampGabarit& champ = kChampsGabarit[colonne];
-        db::Field& cible = tEcheanc.FieldByName(QLatin1String(champ.nom));
-        if (gabarit.IsNull(colonne))
-            cible.Clear();
-        else if (champ.type == db::FieldType::String)
-            cible.SetAsString(gabarit.AsString(colonne));
-        else if (champ.type == db::FieldType::Float)
-            cible.SetAsFloat(gabarit.AsFloat(colonne));
+    for (int i = 0; i < int(std::size(kChampsGabarit)); ++i) {
+        db::Field& cible = tEcheanc.FieldByName(QLatin1String(kChampsGabarit[i].nom));
+        if (gabarit->champs.at(i).isValid())
+            cible.SetValue(gabarit->champs.at(i));
         else
-            cible.SetAsInteger(gabarit.AsInteger(colonne));
+            cible.Clear();
     }
-    tEcheanc.FieldByName(QStringLiteral("LigneNature")).SetAsString(PremiereLigne(gabarit.AsString(4)));
-    tEcheanc.FieldByName(QStringLiteral("LibRub")).SetAsString(LibRubrique(gabarit));
+    tEcheanc.FieldByName(QStringLiteral("LigneNature"))
+        .SetAsString(PremiereLigne(gabarit->champs.at(kChampNature).toString()));
+    tEcheanc.FieldByName(QStringLiteral("LibRub")).SetAsString(LibRubrique(*gabarit));
 
     // The signed amounts; a missing account or rate leaves the cell blank (one warning).
-    const double mt = gabarit.AsFloat(7);
-    const double signe = gabarit.AsString(2) == kSensDebit ? -1 : 1;
-    const QString devise = DeviseCompte(gabarit.AsInteger(9));
-    const QDate dt = tEcheanc.Dtech->AsDate();
+    const double mt = gabarit->champs.at(kChampMt).toDouble();
+    const double signe = gabarit->champs.at(kChampSens).toString() == kSensDebit ? -1 : 1;
+    const QString devise = DeviseCompte(gabarit->champs.at(kChampCpte).toInt());
     const std::pair<const char*, QString> conversions[] = {{"Mtdv", deviseDossier_},
                                                            {"Euros", dmDossier->DeviseContrevaleur}};
     for (const auto& [nom, vers] : conversions) {
         db::Field& champ = tEcheanc.FieldByName(QLatin1String(nom));
-        const std::optional<double> taux =
-            devise.isEmpty() ? std::nullopt : w_TauxChangeAffichage(devise, vers, dt);
+        const std::optional<double> taux = devise.isEmpty() ? std::nullopt : Taux(devise, vers, dt);
         if (taux)
             champ.SetAsFloat(signe * mt * *taux);
         else

@@ -5,8 +5,12 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 class QAction;
 class QCalendarWidget;
@@ -16,10 +20,6 @@ class QMenu;
 class QToolButton;
 class QWidget;
 class TKlevDBGrid;
-
-namespace db {
-class Reader;
-}
 
 // "Echéancier des paiements": the dossier's planned operations in due-date order, each occurrence
 // joined to its template operation and that operation's first split line, with a month calendar and
@@ -95,7 +95,17 @@ private:
     void DeplaceMois(int Mois);
     void AppliqueFormats();
     void NouveauPlan(const QString& TypeEcri);
-    QString LibRubrique(const db::Reader& Gabarit);
+    // The template operation of an occurrence with its first split line, as read.
+    struct Gabarit {
+        QList<QVariant> champs; // in the order of the template's fields shown; invalid for Null
+        bool ligneTrouvee = false;
+        double ligneMt = 0;
+        int ligneRub = 0;
+    };
+    // The template of that code; nullptr when it is not there. The templates of the occurrences
+    // due from that date on are read with it, for the rows painted after it.
+    const Gabarit* GabaritDe(int Ecri, const QDate& Dtech);
+    QString LibRubrique(const Gabarit& Modele);
     // The account's currency; empty, with one warning, for an account that is not there.
     QString DeviseCompte(int Cpte);
     // Warns once per window of a state it cannot show (a missing split line), after the paint.
@@ -108,6 +118,10 @@ private:
     QHash<int, QString> libPeriodes_;
     QHash<int, QString> libRubriques_;
     QHash<int, QString> devisesComptes_;
+    QHash<int, Gabarit> gabarits_; // by template code, until the rows are read again
+    // The display rate from a currency to another on a date, read once per refresh.
+    std::optional<double> Taux(const QString& De, const QString& Vers, const QDate& Date);
+    QHash<QString, std::optional<double>> taux_;
 };
 
 // The single schedule window; nullptr when none is open.

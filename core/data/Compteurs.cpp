@@ -69,18 +69,23 @@ int NouvCode(Compteur compteur, int force) {
         throw std::invalid_argument("NouvCode: the counter " + def.cle.toStdString() +
                                     " accepts no forced value");
 
-    double valeur = force;
-    if (!EstForce(def.forcage, force)) {
-        double dernier = 0;
-        valeur = w_LitParam(def.cle, &dernier) ? dernier + 1 : 1;
+    // The value stored, checked before it is written.
+    const auto verifie = [&def](double valeur) {
+        const double code = std::trunc(valeur);
+        if (!(code >= std::numeric_limits<int>::min() && code <= std::numeric_limits<int>::max()))
+            throw db::EDBEngineError(
+                db::ErrorCode::InvalidValue,
+                QStringLiteral("Le compteur %1 ne peut plus donner de code.").arg(def.cle));
+        return valeur;
+    };
+    if (EstForce(def.forcage, force)) {
+        w_EcritParam(def.cle, QString(), def.lib, verifie(force));
+        return force;
     }
-    const double code = std::trunc(valeur);
-    if (!(code >= std::numeric_limits<int>::min() && code <= std::numeric_limits<int>::max()))
-        throw db::EDBEngineError(db::ErrorCode::InvalidValue,
-                                 QStringLiteral("Le compteur %1 ne peut plus donner de code.").arg(def.cle));
-
-    w_EcritParam(def.cle, QString(), def.lib, valeur);
-    return static_cast<int>(code);
+    const double valeur = w_AvanceParam(def.cle, def.lib, [&verifie](std::optional<double> dernier) {
+        return verifie(dernier ? *dernier + 1 : 1);
+    });
+    return static_cast<int>(std::trunc(valeur));
 }
 
 int w_NouvCodeVentilTmp(int Force) {

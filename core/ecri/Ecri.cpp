@@ -386,15 +386,15 @@ void TEcri::VerifieType() {
     if (Type != kTypeNormal && Type != kTypeVirement)
         ErreurInterneAbort(kModule, QStringLiteral("TEcri.Enregistre"), 30, kTypeInvalide, {Type});
     // An operation keeps its type: a normal row saved as a transfer would stay beside the two new
-    // rows, and the rows of a transfer saved as a normal operation would lose their pair.
-    if (Code == 0)
-        return;
-    TableEcri& e = dmEcri->tEcri;
-    const bool pareil = e.FindKey({Code}) ? e.Type->AsString() == Type : true;
-    const bool paire = Type == kTypeNormal || (CodeD != 0 && CodeC != 0);
-    if (!pareil || !paire)
-        ErreurInterneAbort(kModule, QStringLiteral("TEcri.Enregistre"), 35,
-                           QStringLiteral("Changement de type de l'écriture %d refusé ('%s')"), {Code, Type});
+    // rows, and the rows of a transfer saved as a normal operation would lose their pair. The
+    // stored type is compared where the row is found for writing.
+    if (Code != 0 && Type != kTypeNormal && (CodeD == 0 || CodeC == 0))
+        RefuseChangementType();
+}
+
+void TEcri::RefuseChangementType() const {
+    ErreurInterneAbort(kModule, QStringLiteral("TEcri.Enregistre"), 35,
+                       QStringLiteral("Changement de type de l'écriture %d refusé ('%s')"), {Code, Type});
 }
 
 void TEcri::EnregistreTransaction() {
@@ -446,6 +446,8 @@ void TEcri::EnregistreEcriture() {
         if (!e.FindKey({Code}))
             ErreurInterneAbort(kModule, QStringLiteral("TEcri.EnregistreEcriture"), 50, kEcriNonTrouvee,
                                {Code});
+        if (e.Type->AsString() != Type)
+            RefuseChangementType();
         AvantModifEcri();
         const int cpteStocke = e.Cpte->AsInteger();
         e.Edit();

@@ -125,6 +125,7 @@ private:
     // its currency to the dossier's.
     void EnregVentilation(bool etrangere, double tauxDossier);
     void VerifieType();
+    [[noreturn]] void RefuseChangementType() const;
     void EnregistreTransaction();
     // Puts the fields of one side of a transfer ("D" or "C") into the main fields.
     void PrendCote(const QString& SensCote);

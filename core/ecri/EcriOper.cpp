@@ -3,6 +3,7 @@
 #include "data/Codes.h"
 #include "data/DmCompte.h"
 #include "data/DmEcri.h"
+#include "data/DmPaiement.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
 #include "ecri/DevelopLibelle.h"
@@ -36,8 +37,11 @@ void TEcriOper::Initialise() {
 void TEcriOper::Enregistre() {
     const auto restaure = Memento();
     try {
-        ChqAuto1 = w_PaiementChqAuto(Paimnt, 1);
-        ChqAuto2 = w_PaiementChqAuto(Paimnt, 2);
+        // The cheque book the payment draws on, when it numbers cheques itself (one search).
+        const QString carnet =
+            w_RechPaiementLib(Paimnt) ? dmPaiement->tPaiement.Chqauto->AsString() : QString();
+        ChqAuto1 = carnet == QLatin1String("1");
+        ChqAuto2 = carnet == QLatin1String("2");
         if (ChqAuto1 || ChqAuto2) {
             // A transfer's cheque is drawn on its debit account.
             const int compte = Type == kTypeVirement ? CpteD : Cpte;

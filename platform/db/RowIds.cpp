@@ -429,7 +429,7 @@ int RowIds::Find(qint64 rowid) {
     const QString later = Beyond(key, rowid, true, params);
     const int after = CountWhere(later, params, kPositionProbe);
     if (after < kPositionProbe) {
-        return Count() - 1 - after;
+        return count_ >= 0 ? count_ - 1 - after : kTailLast - after;
     }
     params.clear();
     const QString earlier = Beyond(key, rowid, false, params);
@@ -559,6 +559,29 @@ void RowIds::Erase(int row) {
             ++it;
         }
     }
+}
+
+bool RowIds::AppendIfLast(qint64 rowid) {
+    if (!database_) {
+        return false;
+    }
+    bool kept = false;
+    const QVariantList key = KeyOf(rowid, &kept);
+    QVariantList params;
+    if (!kept || CountWhere(Beyond(key, rowid, true, params), params, 1) != 0) {
+        return false;
+    }
+    tailPages_.clear();
+    if (count_ < 0) {
+        return true; // every page read is whole and comes before it
+    }
+    const int row = count_++;
+    const auto page = pages_.find(row / kPageSize);
+    if (page != pages_.end()) {
+        page->second.push_back(rowid);
+    }
+    complete_ = complete_ && page != pages_.end();
+    return true;
 }
 
 } // namespace db

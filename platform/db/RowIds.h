@@ -65,6 +65,10 @@ public:
     int LowerBound(const QVariantList& values);
     // The row was deleted by its cursor: the rows after it move up.
     void Erase(int row);
+    // A row was inserted by its cursor: when the condition keeps it and it comes after every
+    // other row, it is added as the last row and true is returned (rows counted from the end are
+    // read again); false otherwise, the rows then being unknown.
+    bool AppendIfLast(qint64 rowid);
 
 private:
     using Page = std::vector<qint64>;

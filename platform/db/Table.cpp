@@ -166,8 +166,9 @@ struct Table::Cursor {
         }
         if (!streaming) {
             // A walk that goes on past its first page of records: one statement steps along the
-            // rest (the first page alone never makes SQLite sort a whole filtered table).
-            if (row < kPageSize || row != lastRow + 1 || PageHolds(row) || !streamAllowed ||
+            // rest (the first page alone never makes SQLite sort a whole filtered table). A
+            // search landing on the row after the last one read is no walk.
+            if (row < kPageSize || row != lastRow + 1 || pageRows == 1 || PageHolds(row) || !streamAllowed ||
                 !StartStream(row)) {
                 return false;
             }
@@ -287,9 +288,18 @@ struct Table::Cursor {
         for (auto& values : page.values) {
             values.assign(fields.size(), QVariant());
         }
-        StepByRowids(tableSql.page, places, [this](sqlite3_stmt* statement, std::size_t place) {
-            ReadValues(statement, 1, &page.values[place]);
-        });
+        if (places.size() == 1) {
+            // One record (a search's): by its rowid, not through the page's list of rowids.
+            sql::Statement statement(d->Cached(tableSql.select));
+            statement.Bind(1, places.front().first);
+            if (statement.Step()) {
+                ReadValues(statement.get(), 0, &page.values.front());
+            }
+        } else {
+            StepByRowids(tableSql.page, places, [this](sqlite3_stmt* statement, std::size_t place) {
+                ReadValues(statement, 1, &page.values[place]);
+            });
+        }
         page.first = first;
         page.stamp = Now();
     }
@@ -575,7 +585,8 @@ void Table::SetTableName(const QString& name) {
 }
 
 Database& Table::GetDatabase() const {
-    return Session::instance().DatabaseFor(databaseName_);
+    // An open cursor keeps its database: an alias cannot move while its tables are open.
+    return cursor_ ? *cursor_->database : Session::instance().DatabaseFor(databaseName_);
 }
 
 bool Table::Exists() const {
@@ -859,7 +870,13 @@ Bookmark Table::WriteRecord(bool inserting) {
             moves = changed && (handlerFilter || watched.contains(static_cast<int>(i)));
         }
     }
-    if (wasCurrent && !moves) {
+    // A record added after every other one (a new highest code) keeps the rows read.
+    const bool appended =
+        wasCurrent && inserting && !(Filtered() && OnFilterRecord) && c.ids.AppendIfLast(written);
+    if (appended) {
+        ++c.rowsVersion;
+    }
+    if (wasCurrent && (!moves || appended)) {
         c.seen = c.Generation();
     } else {
         c.stale = true;

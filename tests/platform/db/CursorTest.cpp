@@ -358,3 +358,63 @@ TEST_F(CursorTest, FindKeyAfterAnotherCursorWrote) {
     t.Prior();
     EXPECT_EQ(t.FieldByName("Lib").AsString(), "Œuf");
 }
+
+// A cursor that adds a record after its last one keeps the rows it has read: the record is found,
+// numbered and walked to as if the rows had been read again, whether the end was reached by
+// counting, from the end or not at all; a record the filter leaves out or one added before the
+// last is seen as after any other change.
+TEST_F(CursorTest, ARecordAddedAfterTheLastOne) {
+    db::Transaction plus(Db());
+    for (int code = 100; code < 700; ++code) {
+        Db().ExecSQL("insert into Compte (Code, Lib, Type) values (?, ?, 'B')",
+                     {code, QString("n%1").arg(code)});
+    }
+    plus.Commit();
+    struct Case {
+        const char* what;
+        const char* filter;
+        int before; // the record found first, -1 for the last one
+        bool counted;
+        int added;
+        int recNo; // of the added record, 0 when the cursor leaves it out
+        int prior; // the code before it
+        int next;  // the code after it, 0 at the end
+        int count;
+    };
+    const Case cases[] = {
+        {"after the last, nothing counted", "", 20, false, 900, 610, 699, 0, 610},
+        {"after the last, reached from the end", "", -1, false, 900, 610, 699, 0, 610},
+        {"after the last, the rows counted", "", 650, true, 900, 610, 699, 0, 610},
+        {"before the last", "", 20, false, 95, 10, 90, 100, 610},
+        {"left out by the filter", "Code < 600", 20, true, 900, 0, 0, 0, 509},
+    };
+    for (const Case& c : cases) {
+        const db::Transaction undone(Db());
+        db::Table t;
+        t.SetFilter(c.filter);
+        t.SetFiltered(*c.filter != 0);
+        OpenTable(t, "Compte");
+        if (c.before < 0) {
+            t.Last();
+        } else {
+            ASSERT_TRUE(t.FindKey({c.before})) << c.what;
+        }
+        if (c.counted) {
+            t.RecordCount();
+        }
+        AddAccount(t, c.added, "ajout");
+        ASSERT_EQ(t.FindKey({c.added}), c.recNo != 0) << c.what;
+        if (c.recNo != 0) {
+            t.Prior();
+            EXPECT_EQ(t.FieldByName("Code").AsInteger(), c.prior) << c.what;
+            t.Next();
+            EXPECT_EQ(t.RecNo(), c.recNo) << c.what;
+            t.Next();
+            EXPECT_EQ(t.Eof() ? 0 : t.FieldByName("Code").AsInteger(), c.next) << c.what;
+        }
+        EXPECT_EQ(t.RecordCount(), c.count) << c.what;
+        ASSERT_TRUE(t.FindKey({30})) << c.what;
+        EXPECT_EQ(t.RecNo(), 3) << c.what;
+        EXPECT_EQ(Column(t, "Code").size(), c.count) << c.what;
+    }
+}
