@@ -100,9 +100,7 @@ struct Table::Cursor {
     Stamp streamStamp;
     bool streamAllowed = true; // not while OnFilterRecord filters
 
-    QString columnsSql;
-    QString selectSql;
-    QString pageSql;
+    Database::Impl::TableSql tableSql;
 
     ~Cursor() { FinalizeStream(); }
 
@@ -127,7 +125,7 @@ struct Table::Cursor {
     // false when it does not prepare (the page reads then report what is wrong).
     bool StartStream(int first) {
         QVariantList params;
-        const QString text = OrderedSelect(QStringLiteral("rowid,") + columnsSql, params) +
+        const QString text = OrderedSelect(QStringLiteral("rowid,") + tableSql.columns, params) +
                              QLatin1String(" LIMIT -1 OFFSET ?");
         if (!stream || text != streamSql) {
             FinalizeStream();
@@ -190,9 +188,6 @@ struct Table::Cursor {
         return true;
     }
     QString keySql;
-    QString insertSql;
-    QString updateSql;
-    QString deleteSql;
 
     quint64 Generation() const { return d->Generation(*counter); }
     bool Current() const { return !stale && epoch == d->epoch && seen == Generation(); }
@@ -295,13 +290,13 @@ struct Table::Cursor {
         }
         if (places.size() == 1) {
             // One record (a search's): by its rowid, not through the page's list of rowids.
-            sql::Statement statement(d->Cached(selectSql));
+            sql::Statement statement(d->Cached(tableSql.select));
             statement.Bind(1, places.front().first);
             if (statement.Step()) {
                 ReadValues(statement.get(), 0, &page.values.front());
             }
         } else {
-            StepByRowids(pageSql, places, [this](sqlite3_stmt* statement, std::size_t place) {
+            StepByRowids(tableSql.page, places, [this](sqlite3_stmt* statement, std::size_t place) {
                 ReadValues(statement, 1, &page.values[place]);
             });
         }
@@ -381,34 +376,39 @@ struct Table::Cursor {
     void Relocate(const QString& tableName) {
         location = d->LocateOrThrow(tableName);
         epoch = d->epoch;
-        BuildSql();
-    }
-
-    void BuildSql() {
-        QStringList columns;
-        QStringList placeholders;
-        QStringList assignments;
-        for (int i = 0; i < defs.size(); ++i) {
-            const QString column = sql::Quote(defs.at(i).name);
-            columns << column;
-            placeholders << QStringLiteral("?%1").arg(i + 1);
-            assignments << QStringLiteral("%1=?%2").arg(column).arg(i + 1);
-        }
-        const QString table = location.Qualified();
-        columnsSql = columns.join(u',');
-        selectSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1").arg(columns.join(u','), table);
-        pageSql = QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid IN (%3)")
-                      .arg(columns.join(u','), table, RowidSlots());
-        insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(table, columns.join(u','), placeholders.join(u','));
-        updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
-                        .arg(table, assignments.join(u','))
-                        .arg(defs.size() + 1);
-        deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(table);
+        tableSql = TableStatements(location, defs);
         BuildKeySql();
     }
 
-    // The statement reading the keys of the order, the only one that depends on it.
+    static Database::Impl::TableSql TableStatements(const TableLocation& location,
+                                                    const QList<FieldDef>& defs) {
+        QString columns;
+        QString placeholders;
+        QString assignments;
+        for (int i = 0; i < defs.size(); ++i) {
+            const QString column = sql::Quote(defs.at(i).name);
+            const QString place = u'?' + QString::number(i + 1);
+            const QLatin1String separator(i == 0 ? "" : ",");
+            columns += separator + column;
+            placeholders += separator + place;
+            assignments += separator + column + u'=' + place;
+        }
+        const QString table = location.Qualified();
+        Database::Impl::TableSql texts;
+        texts.columns = columns;
+        texts.select = QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + table +
+                       QLatin1String(" WHERE rowid=?1");
+        texts.page = QLatin1String("SELECT rowid,") + columns + QLatin1String(" FROM ") + table +
+                     QLatin1String(" WHERE rowid IN (") + RowidSlots() + u')';
+        texts.insert = QLatin1String("INSERT INTO ") + table + QLatin1String(" (") + columns +
+                       QLatin1String(") VALUES (") + placeholders + u')';
+        texts.update = QLatin1String("UPDATE ") + table + QLatin1String(" SET ") + assignments +
+                       QLatin1String(" WHERE rowid=?") + QString::number(defs.size() + 1);
+        texts.remove = QLatin1String("DELETE FROM ") + table + QLatin1String(" WHERE rowid=?1");
+        return texts;
+    }
+
+    // The statement of a row's key in the cursor's order.
     void BuildKeySql() {
         QStringList keys;
         for (const KeyPart& part : order) {
@@ -550,7 +550,7 @@ struct Table::Cursor {
     int LowerBound(const QVariantList& key) { return ids.LowerBound(key); }
 
     void LoadRowid(qint64 rowid) {
-        sql::Statement statement(d->Cached(selectSql));
+        sql::Statement statement(d->Cached(tableSql.select));
         statement.Bind(1, rowid);
         const bool found = statement.Step();
         for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -685,19 +685,23 @@ void Table::OpenCursor() {
     auto cursor = std::make_unique<Cursor>();
     cursor->database = &GetDatabase();
     cursor->d = &cursor->database->impl();
-    const Database::Impl::TableShape& shape = cursor->d->Shape(tableName_);
+    Database::Impl::TableShape& shape = cursor->d->Shape(tableName_);
+    if (shape.sql.columns.isEmpty()) {
+        shape.sql = Cursor::TableStatements(shape.location, shape.defs);
+    }
     cursor->location = shape.location;
     cursor->epoch = cursor->d->epoch;
     cursor->counter = &cursor->d->Counter(cursor->location.key);
     cursor->defs = shape.defs;
     cursor->indexes = shape.indexes;
+    cursor->tableSql = shape.sql;
     cursor->d->Register(this, cursor->location.key, exclusive_);
     try {
         for (const FieldDef& def : cursor->defs) {
             cursor->fields.push_back(&AddDataField(def.name, def.type, def.size, def.required));
         }
         cursor->order = ChooseOrder(*cursor, tableName_, indexName_, indexFieldNames_);
-        cursor->BuildSql();
+        cursor->BuildKeySql();
         cursor_ = std::move(cursor);
         FilterChanged();
     } catch (...) {
@@ -748,7 +752,7 @@ std::vector<bool> Table::Accepted(const std::vector<qint64>& rowids) {
     for (std::size_t i = 0; i < rowids.size(); ++i) {
         places.emplace_back(rowids[i], i);
     }
-    c.StepByRowids(c.pageSql, places, [&](sqlite3_stmt* statement, std::size_t place) {
+    c.StepByRowids(c.tableSql.page, places, [&](sqlite3_stmt* statement, std::size_t place) {
         c.ReadValues(statement, 1, &records[place]);
     });
     // The handler reads the fields: keep the record being shown or edited.
@@ -842,7 +846,7 @@ Bookmark Table::WriteRecord(bool inserting) {
             }
         }
     }
-    sql::Statement statement(c.d->Cached(inserting ? c.insertSql : c.updateSql));
+    sql::Statement statement(c.d->Cached(inserting ? c.tableSql.insert : c.tableSql.update));
     for (std::size_t i = 0; i < c.fields.size(); ++i) {
         statement.Bind(static_cast<int>(i) + 1, c.fields[i]->Value());
     }
@@ -884,7 +888,7 @@ void Table::DeleteRecord(int row) {
     Cursor& c = *cursor_;
     const bool wasCurrent = c.Current();
     {
-        sql::Statement statement(c.d->Cached(c.deleteSql));
+        sql::Statement statement(c.d->Cached(c.tableSql.remove));
         statement.Bind(1, c.ids.At(row));
         statement.Run();
     }

@@ -121,6 +121,20 @@ private slots:
         QCOMPARE(cadre_->env.boites.size(), 0);
     }
 
+    // Categories and rates are kept between refreshes: a refresh reads them again.
+    void actualisationRelitRubriquesEtTaux() {
+        AjouteCompte(QStringLiteral("EUR"));
+        OuvreLivreCpte(1);
+        TfLivreCpte& livre = *fLivreCpte;
+        QCOMPARE(Col(livre, cRub).at(0), QStringLiteral("Courses"));
+        QCOMPARE(Col(livre, cEuros).at(0), QStringLiteral("-100,00"));
+        Sql(QStringLiteral("update Rubrique set Lib = 'Alimentation' where Code = 5"));
+        Sql(QStringLiteral("update Changedv set Cours = 3 where Devise1 = 'EUR'"));
+        livre.ActualiseFenetre();
+        QCOMPARE(Col(livre, cRub).at(0), QStringLiteral("Alimentation"));
+        QCOMPARE(Col(livre, cEuros).at(0), QStringLiteral("-150,00"));
+    }
+
     // Each selection against the fixture's numbers; typed text is literal.
     void filtres_data() {
         QTest::addColumn<TFiltreLivre>("filtre");
