@@ -562,7 +562,7 @@ void RowIds::Erase(int row) {
 }
 
 bool RowIds::AppendIfLast(qint64 rowid) {
-    if (!database_) {
+    if (!database_ || source_) {
         return false;
     }
     bool kept = false;
@@ -576,6 +576,9 @@ bool RowIds::AppendIfLast(qint64 rowid) {
         return true; // every page read is whole and comes before it
     }
     const int row = count_++;
+    if (headRead_ && static_cast<int>(head_.size()) == row && row < kHeadRows) {
+        head_.push_back(rowid);
+    }
     const auto page = pages_.find(row / kPageSize);
     if (page != pages_.end()) {
         page->second.push_back(rowid);

@@ -364,6 +364,19 @@ TEST_F(CursorTest, FindKeyAfterAnotherCursorWrote) {
 // counting, from the end or not at all; a record the filter leaves out or one added before the
 // last is seen as after any other change.
 TEST_F(CursorTest, ARecordAddedAfterTheLastOne) {
+    {
+        // Among the few rows read at the opening.
+        const db::Transaction undone(Db());
+        db::Table t;
+        OpenTable(t, "Compte");
+        ASSERT_TRUE(t.FindKey({20}));
+        AddAccount(t, 95, "ajout");
+        ASSERT_TRUE(t.FindKey({95}));
+        EXPECT_EQ(t.RecNo(), 10);
+        t.Prior();
+        EXPECT_EQ(t.FieldByName("Code").AsInteger(), 90);
+        EXPECT_EQ(Column(t, "Code").size(), 10);
+    }
     db::Transaction plus(Db());
     for (int code = 100; code < 700; ++code) {
         Db().ExecSQL("insert into Compte (Code, Lib, Type) values (?, ?, 'B')",
