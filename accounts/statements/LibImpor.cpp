@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
@@ -72,10 +73,11 @@ void EcritLignesImpoper(const QString& Typimport, int Cpte, std::span<const Lign
         w_NouvCodeImpoper(code + static_cast<int>(lignes.size()) - 1);
     QJsonArray rangees;
     for (const LigneReleve& l : lignes)
-        rangees.append(QJsonArray{code++, l.dt.toString(Qt::ISODate), Coupe(l.paimnt, t.Paimnt->Size()),
-                                  Coupe(l.tiers, t.Tiers->Size()), Coupe(l.nature, t.Nature->Size()),
-                                  Coupe(l.devise, t.Devise->Size()), l.mt < 0 ? kSensDebit : kSensCredit,
-                                  qAbs(l.mt)});
+        rangees.append(QJsonArray{code++,
+                                  l.dt.isValid() ? QJsonValue(l.dt.toString(Qt::ISODate)) : QJsonValue(),
+                                  Coupe(l.paimnt, t.Paimnt->Size()), Coupe(l.tiers, t.Tiers->Size()),
+                                  Coupe(l.nature, t.Nature->Size()), Coupe(l.devise, t.Devise->Size()),
+                                  l.mt < 0 ? kSensDebit : kSensCredit, qAbs(l.mt)});
     t.GetDatabase().ExecSQL(
         QStringLiteral(
             "insert into Impoper (Typimport, Flag, Ecri, Genre, Type, Cpte, Etat, Nrventil, Ventil, "

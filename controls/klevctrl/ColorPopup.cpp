@@ -102,7 +102,7 @@ const TColorPopup::CouleurSysteme TColorPopup::kSysteme[kNbSysteme] = {
     {"Couleur système: Fond bulle d'aide", QPalette::Active, QPalette::ToolTipBase},
 };
 
-TColorPopup::TColorPopup(QWidget* parent) : QWidget(parent, Qt::Popup) {
+TColorPopup::TColorPopup(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Palette de couleurs"));

@@ -422,7 +422,7 @@ qint64 Database::Impl::SchemaVersion(const QString& schema) {
     return version.Step() ? version.Int64(0) : -1;
 }
 
-const Database::Impl::TableShape& Database::Impl::Shape(const QString& table) {
+Database::Impl::TableShape& Database::Impl::Shape(const QString& table) {
     TableShape& shape = shapes[table.toLower()];
     if (shape.location.Valid() && shape.epoch == epoch && shape.generation == globalGeneration &&
         shape.schemaVersion == SchemaVersion(shape.location.schema)) {

@@ -82,15 +82,26 @@ struct Database::Impl {
     // Where a table lives and its definitions, as a cursor opens it (also checks the password).
     // Kept per table name while the connection, the structures changed through this Database
     // (globalGeneration) and the schema version of its file stay the same.
+    // The statements of a cursor that depend only on the table's place and fields, built by the
+    // first cursor that opens the table with this shape.
+    struct TableSql {
+        QString columns; // the quoted columns, in order
+        QString select;  // one record by rowid
+        QString page;    // the records of a page of rowids
+        QString insert;
+        QString update;
+        QString remove;
+    };
     struct TableShape {
         TableLocation location;
         QList<FieldDef> defs;
         QList<IndexDef> indexes;
+        TableSql sql;
         quint64 epoch = 0;
         quint64 generation = 0;
         qint64 schemaVersion = -1;
     };
-    const TableShape& Shape(const QString& table);
+    TableShape& Shape(const QString& table);
     qint64 SchemaVersion(const QString& schema);
     void CreateIndexes(const TableLocation& location, const QList<FieldDef>& fields,
                        const QList<IndexDef>& indexes);

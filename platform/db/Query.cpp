@@ -6,24 +6,57 @@
 #include "db/Session.h"
 
 #include <algorithm>
+#include <bit>
+#include <optional>
 
 namespace db {
 
-// The rows of an open query, read in full when it runs (a result set is small and read-only): the
-// values of row r are values[r * columns] to values[r * columns + columns - 1].
+// The rows of an open query, read in full when it runs (a result set is small and read-only),
+// stored in blocks of rows that never move once filled: 16 rows, then blocks doubling up to 1024
+// rows (rows 16-31, 32-63, ..., 512-1023), then blocks of 1024 rows.
 struct Query::Result {
     Database::Impl* d = nullptr;
     QList<FieldDef> defs;
     std::vector<Field*> fields;
-    std::size_t columns = 0;
-    std::vector<QVariant> values;
     std::vector<int> visible;            // rows that pass OnFilterRecord, in order
     std::vector<std::size_t> fieldOrder; // the column of each data field, in the fields' order
-
     bool stale = false;
 
-    std::size_t RowTotal() const { return columns ? values.size() / columns : 0; }
-    const QVariant* Row(int row) const { return values.data() + static_cast<std::size_t>(row) * columns; }
+    void Clear(std::size_t columnCount) {
+        blocks_.clear();
+        columns_ = columnCount;
+        rows_ = 0;
+    }
+    // A new last row, its values Null.
+    QVariant* AddRow() {
+        if (BlockOf(rows_) == blocks_.size()) {
+            const std::size_t size = rows_ < kSmallest ? kSmallest : std::min(rows_, kLargest);
+            blocks_.push_back(std::make_unique<QVariant[]>(size * columns_));
+        }
+        return Cell(rows_++);
+    }
+    int RowTotal() const { return static_cast<int>(rows_); }
+    std::size_t Columns() const { return columns_; }
+    const QVariant* Row(int row) const { return Cell(static_cast<std::size_t>(row)); }
+
+private:
+    static constexpr std::size_t kSmallest = 16, kLargest = 1024;
+    static constexpr std::size_t kDoubling = std::bit_width(kLargest / kSmallest) - 1; // blocks 1..6
+    static std::size_t BlockOf(std::size_t row) {
+        return row < kLargest ? static_cast<std::size_t>(std::bit_width(row / kSmallest))
+                              : kDoubling + row / kLargest;
+    }
+    static std::size_t FirstRowOf(std::size_t block) {
+        return block == 0           ? 0
+               : block <= kDoubling ? kSmallest << (block - 1)
+                                    : (block - kDoubling) * kLargest;
+    }
+    QVariant* Cell(std::size_t row) const {
+        const std::size_t block = BlockOf(row);
+        return blocks_[block].get() + (row - FirstRowOf(block)) * columns_;
+    }
+    std::vector<std::unique_ptr<QVariant[]>> blocks_;
+    std::size_t columns_ = 0, rows_ = 0;
 };
 
 namespace {
@@ -203,30 +236,28 @@ void Query::OpenCursor() {
     auto result = std::make_unique<Result>();
     result->d = &GetDatabase().impl();
     const sql::PreparedText prepared = result->d->PrepareUserText(parsedText_);
-    {
-        sql::Statement probe(PrepareWithParams(*result->d, prepared, params_, nullptr), true);
-        if (probe.ColumnCount() == 0) {
-            throw EDBEngineError(
-                ErrorCode::SqlError,
-                QStringLiteral("La requête ne renvoie aucun résultat : %1").arg(parsedText_));
-        }
-        for (int i = 0; i < probe.ColumnCount(); ++i) {
-            FieldDef def;
-            def.name = QString::fromUtf8(sqlite3_column_name(probe.get(), i));
-            const char* declared = sqlite3_column_decltype(probe.get(), i);
-            def.type =
-                declared ? sql::TypeOfDeclared(QString::fromUtf8(declared), &def.size) : FieldType::Unknown;
-            result->defs << def;
-        }
+    sql::Statement probe(PrepareWithParams(*result->d, prepared, params_, nullptr), true);
+    if (probe.ColumnCount() == 0) {
+        throw EDBEngineError(ErrorCode::SqlError,
+                             QStringLiteral("La requête ne renvoie aucun résultat : %1").arg(parsedText_));
+    }
+    for (int i = 0; i < probe.ColumnCount(); ++i) {
+        FieldDef def;
+        def.name = QString::fromUtf8(sqlite3_column_name(probe.get(), i));
+        const char* declared = sqlite3_column_decltype(probe.get(), i);
+        def.type =
+            declared ? sql::TypeOfDeclared(QString::fromUtf8(declared), &def.size) : FieldType::Unknown;
+        result->defs << def;
     }
     result_ = std::move(result);
     try {
-        Execute();
+        // The statement read for the columns runs as it is unless a filter wraps it.
+        Execute(FilterText() ? nullptr : &probe);
         for (int i = 0; i < result_->defs.size(); ++i) {
             FieldDef& def = result_->defs[i];
             if (def.type == FieldType::Unknown) {
                 def.type = FieldType::Float; // an expression that gave only Nulls
-                for (int r = 0; r < static_cast<int>(result_->RowTotal()); ++r) {
+                for (int r = 0; r < result_->RowTotal(); ++r) {
                     const QVariant& value = result_->Row(r)[i];
                     if (value.isValid()) {
                         def.type = TypeOfValue(value);
@@ -244,31 +275,37 @@ void Query::OpenCursor() {
     }
 }
 
-void Query::Execute() {
+bool Query::FilterText() const {
+    return Filtered() && !Filter().trimmed().isEmpty();
+}
+
+void Query::Execute(sql::Statement* prepared) {
     Result& r = *result_;
-    const sql::PreparedText prepared = r.d->PrepareUserText(parsedText_);
-    const bool filterText = Filtered() && !Filter().trimmed().isEmpty();
-    const sql::FilterCondition filter =
-        filterText ? sql::TranslateFilter(Filter(), r.defs) : sql::FilterCondition();
-    sql::Statement statement(PrepareWithParams(*r.d, prepared, params_, filterText ? &filter : nullptr),
-                             true);
-    r.values.clear();
+    std::optional<sql::Statement> own;
+    if (!prepared) {
+        const sql::PreparedText text = r.d->PrepareUserText(parsedText_);
+        const sql::FilterCondition filter =
+            FilterText() ? sql::TranslateFilter(Filter(), r.defs) : sql::FilterCondition();
+        own.emplace(PrepareWithParams(*r.d, text, params_, FilterText() ? &filter : nullptr), true);
+        prepared = &*own;
+    }
+    sql::Statement& statement = *prepared;
     const int columns = statement.ColumnCount();
-    r.columns = static_cast<std::size_t>(columns);
+    r.Clear(static_cast<std::size_t>(columns));
     std::vector<FieldType> types;
     for (int i = 0; i < columns; ++i) {
         types.push_back(i < r.defs.size() ? r.defs.at(i).type : FieldType::Unknown);
     }
-    std::vector<TextsOfColumn> texts(r.columns);
+    std::vector<TextsOfColumn> texts(static_cast<std::size_t>(columns));
     sqlite3_stmt* stmt = statement.get();
     while (statement.Step()) {
+        QVariant* row = r.AddRow();
         for (int i = 0; i < columns; ++i) {
             const FieldType type = types[static_cast<std::size_t>(i)];
             const bool text =
                 sqlite3_column_type(stmt, i) == SQLITE_TEXT &&
                 (type == FieldType::String || type == FieldType::Memo || type == FieldType::Unknown);
-            r.values.push_back(text ? texts[static_cast<std::size_t>(i)].Read(stmt, i)
-                                    : statement.Value(i, type));
+            row[i] = text ? texts[static_cast<std::size_t>(i)].Read(stmt, i) : statement.Value(i, type);
         }
     }
     if (!sqlite3_stmt_readonly(statement.get())) {
@@ -281,7 +318,7 @@ void Query::ApplyRecordFilter() {
     Result& r = *result_;
     r.visible.clear();
     const bool handler = Filtered() && OnFilterRecord;
-    for (int i = 0; i < static_cast<int>(r.RowTotal()); ++i) {
+    for (int i = 0; i < r.RowTotal(); ++i) {
         if (handler) {
             LoadValues(i);
             if (!AcceptsRecord()) {
@@ -294,7 +331,7 @@ void Query::ApplyRecordFilter() {
 
 void Query::LoadValues(int index) {
     const QVariant* row = result_->Row(index);
-    for (std::size_t i = 0; i < result_->fields.size() && i < result_->columns; ++i) {
+    for (std::size_t i = 0; i < result_->fields.size() && i < result_->Columns(); ++i) {
         result_->fields[i]->LoadValue(row[i]);
     }
 }

@@ -12,6 +12,9 @@
 namespace db {
 
 class Database;
+namespace sql {
+class Statement;
+}
 
 // An SQL statement over the tables of one folder. Tables are named as the code writes them
 // ("Ecri", "ecri", "Ecri.DB"). ":Name" marks a parameter, always bound. Open() gives a read-only
@@ -63,7 +66,9 @@ protected:
 
 private:
     void ParseParams();
-    void Execute();           // runs the statement and reads every row
+    bool FilterText() const; // a filter expression applies
+    // Runs the statement (this one, already bound, when given) and reads every row.
+    void Execute(sql::Statement* prepared = nullptr);
     void ApplyRecordFilter(); // keeps the rows that OnFilterRecord accepts
     void LoadValues(int index);
 

@@ -31,6 +31,8 @@ void RowIds::Reset(Database& database, const QString& table, const QString& cond
     pages_.clear();
     lastKeys_.clear();
     tailPages_.clear();
+    head_.clear();
+    headRead_ = false;
     source_.reset();
     keep_ = nullptr;
     kept_.clear();
@@ -71,6 +73,8 @@ void RowIds::Assign(std::vector<qint64> rowids) {
     pages_.clear();
     lastKeys_.clear();
     tailPages_.clear();
+    head_.clear();
+    headRead_ = false;
     count_ = static_cast<int>(rowids.size());
     for (int first = 0; first < count_; first += kPageSize) {
         const auto begin = rowids.begin() + first;
@@ -101,8 +105,23 @@ bool RowIds::Has(int row) {
     if (count_ >= 0) {
         return row < count_;
     }
+    if (InHead(row)) {
+        return row < static_cast<int>(Head().size());
+    }
     const Page& page = PageAt(row / kPageSize);
     return row % kPageSize < static_cast<int>(page.size());
+}
+
+const RowIds::Page& RowIds::Head() {
+    if (!headRead_) {
+        head_ = RowidsWhere(QString(), {}, kHeadRows, 0);
+        headRead_ = true;
+        if (count_ < 0 && static_cast<int>(head_.size()) < kHeadRows) {
+            count_ = static_cast<int>(head_.size());
+            complete_ = pages_.empty() && tailPages_.empty();
+        }
+    }
+    return head_;
 }
 
 qint64 RowIds::At(int row) {
@@ -120,6 +139,9 @@ qint64 RowIds::At(int row) {
             return TailPageAt(fromEnd / kPageSize).at(static_cast<std::size_t>(fromEnd % kPageSize));
         }
         row = Absolute(row);
+    }
+    if (InHead(row)) {
+        return Head().at(static_cast<std::size_t>(row));
     }
     return PageAt(row / kPageSize).at(static_cast<std::size_t>(row % kPageSize));
 }
@@ -372,6 +394,15 @@ int RowIds::Find(qint64 rowid) {
     if (source_) {
         return KeptFind(rowid);
     }
+    if (pages_.count(0) == 0) {
+        const auto found = std::find(head_.begin(), head_.end(), rowid);
+        if (found != head_.end()) {
+            return static_cast<int>(found - head_.begin());
+        }
+        if (headRead_ && !complete_) {
+            PageAt(0); // a row near the start is found in the first page, without counting
+        }
+    }
     for (const auto& [index, page] : pages_) {
         const auto found = std::find(page.begin(), page.end(), rowid);
         if (found != page.end()) {
@@ -517,6 +548,8 @@ void RowIds::Erase(int row) {
     if (count_ >= 0) {
         --count_;
     }
+    head_.clear();
+    headRead_ = false;
     tailPages_.clear();
     for (auto it = pages_.begin(); it != pages_.end();) {
         if (it->first >= row / kPageSize) {

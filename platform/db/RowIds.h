@@ -19,8 +19,9 @@ class Database;
 
 // The rowids of the rows of one table that a condition keeps, in the order of a list of keys
 // (then rowid), numbered 0..Count()-1. Nothing is read until asked: a row is read with its page of
-// kPageSize rows, a page after a loaded one continues from that one's last key, any other page is
-// reached from the nearer end; Count() is one query. No statement stays open between calls.
+// kPageSize rows (the first kHeadRows rows alone while no other row is asked for), a page after a
+// loaded one continues from that one's last key, any other page is reached from the nearer end;
+// Count() is one query. No statement stays open between calls.
 // With KeepOnly(), the rows are those of the condition that a function also keeps, examined in
 // order, kScanBatch at a time, as far as the rows asked for.
 class RowIds {
@@ -31,6 +32,7 @@ public:
     };
 
     static constexpr int kPageSize = 512;
+    static constexpr int kHeadRows = 64;
     static constexpr int kScanBatch = 64;
     // Of some rowids (at most kScanBatch, in order), which ones to keep.
     using Keep = std::function<std::vector<bool>(const std::vector<qint64>& rowids)>;
@@ -78,6 +80,9 @@ private:
     void KeptErase(int row);
 
     const Page& PageAt(int index);
+    // The first kHeadRows rows, while the first page is not read.
+    const Page& Head();
+    bool InHead(int row) const { return row < kHeadRows && pages_.count(0) == 0; }
     // The page of the rows tail*kPageSize.. from the end, last row first.
     const Page& TailPageAt(int index);
     void ReadForward(int index, Page& page);
@@ -102,6 +107,8 @@ private:
     // The key of the last row of the page it belongs to, to continue from there.
     std::unordered_map<int, QVariantList> lastKeys_;
     std::unordered_map<int, Page> tailPages_;
+    Page head_;
+    bool headRead_ = false;
 
     // With KeepOnly(): the rows of the condition (`source_`), the rows kept so far with their rows
     // in `source_`, and how many rows of `source_` were examined.

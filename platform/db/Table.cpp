@@ -100,9 +100,7 @@ struct Table::Cursor {
     Stamp streamStamp;
     bool streamAllowed = true; // not while OnFilterRecord filters
 
-    QString columnsSql;
-    QString selectSql;
-    QString pageSql;
+    Database::Impl::TableSql tableSql;
 
     ~Cursor() { FinalizeStream(); }
 
@@ -127,7 +125,7 @@ struct Table::Cursor {
     // false when it does not prepare (the page reads then report what is wrong).
     bool StartStream(int first) {
         QVariantList params;
-        const QString text = OrderedSelect(QStringLiteral("rowid,") + columnsSql, params) +
+        const QString text = OrderedSelect(QStringLiteral("rowid,") + tableSql.columns, params) +
                              QLatin1String(" LIMIT -1 OFFSET ?");
         if (!stream || text != streamSql) {
             FinalizeStream();
@@ -189,9 +187,6 @@ struct Table::Cursor {
         return true;
     }
     QString keySql;
-    QString insertSql;
-    QString updateSql;
-    QString deleteSql;
 
     quint64 Generation() const { return d->Generation(*counter); }
     bool Current() const { return !stale && epoch == d->epoch && seen == Generation(); }
@@ -292,7 +287,7 @@ struct Table::Cursor {
         for (auto& values : page.values) {
             values.assign(fields.size(), QVariant());
         }
-        StepByRowids(pageSql, places, [this](sqlite3_stmt* statement, std::size_t place) {
+        StepByRowids(tableSql.page, places, [this](sqlite3_stmt* statement, std::size_t place) {
             ReadValues(statement, 1, &page.values[place]);
         });
         page.first = first;
@@ -371,37 +366,47 @@ struct Table::Cursor {
     void Relocate(const QString& tableName) {
         location = d->LocateOrThrow(tableName);
         epoch = d->epoch;
-        BuildSql();
+        tableSql = TableStatements(location, defs);
+        BuildKeySql();
     }
 
-    void BuildSql() {
-        QStringList columns;
-        QStringList placeholders;
-        QStringList assignments;
+    static Database::Impl::TableSql TableStatements(const TableLocation& location,
+                                                    const QList<FieldDef>& defs) {
+        QString columns;
+        QString placeholders;
+        QString assignments;
         for (int i = 0; i < defs.size(); ++i) {
             const QString column = sql::Quote(defs.at(i).name);
-            columns << column;
-            placeholders << QStringLiteral("?%1").arg(i + 1);
-            assignments << QStringLiteral("%1=?%2").arg(column).arg(i + 1);
+            const QString place = u'?' + QString::number(i + 1);
+            const QLatin1String separator(i == 0 ? "" : ",");
+            columns += separator + column;
+            placeholders += separator + place;
+            assignments += separator + column + u'=' + place;
         }
         const QString table = location.Qualified();
-        columnsSql = columns.join(u',');
-        selectSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1").arg(columns.join(u','), table);
-        pageSql = QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid IN (%3)")
-                      .arg(columns.join(u','), table, RowidSlots());
-        insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(table, columns.join(u','), placeholders.join(u','));
-        updateSql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
-                        .arg(table, assignments.join(u','))
-                        .arg(defs.size() + 1);
-        deleteSql = QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(table);
+        Database::Impl::TableSql texts;
+        texts.columns = columns;
+        texts.select = QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + table +
+                       QLatin1String(" WHERE rowid=?1");
+        texts.page = QLatin1String("SELECT rowid,") + columns + QLatin1String(" FROM ") + table +
+                     QLatin1String(" WHERE rowid IN (") + RowidSlots() + u')';
+        texts.insert = QLatin1String("INSERT INTO ") + table + QLatin1String(" (") + columns +
+                       QLatin1String(") VALUES (") + placeholders + u')';
+        texts.update = QLatin1String("UPDATE ") + table + QLatin1String(" SET ") + assignments +
+                       QLatin1String(" WHERE rowid=?") + QString::number(defs.size() + 1);
+        texts.remove = QLatin1String("DELETE FROM ") + table + QLatin1String(" WHERE rowid=?1");
+        return texts;
+    }
+
+    // The statement of a row's key in the cursor's order.
+    void BuildKeySql() {
         QStringList keys;
         for (const KeyPart& part : order) {
             keys << sql::Quote(defs.at(part.column).name);
         }
-        keySql = keys.isEmpty()
-                     ? QString()
-                     : QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1").arg(keys.join(u','), table);
+        keySql = keys.isEmpty() ? QString()
+                                : QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1")
+                                      .arg(keys.join(u','), location.Qualified());
     }
 
     QString KeyExpression(const KeyPart& part) const {
@@ -535,7 +540,7 @@ struct Table::Cursor {
     int LowerBound(const QVariantList& key) { return ids.LowerBound(key); }
 
     void LoadRowid(qint64 rowid) {
-        sql::Statement statement(d->Cached(selectSql));
+        sql::Statement statement(d->Cached(tableSql.select));
         statement.Bind(1, rowid);
         const bool found = statement.Step();
         for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -669,19 +674,23 @@ void Table::OpenCursor() {
     auto cursor = std::make_unique<Cursor>();
     cursor->database = &GetDatabase();
     cursor->d = &cursor->database->impl();
-    const Database::Impl::TableShape& shape = cursor->d->Shape(tableName_);
+    Database::Impl::TableShape& shape = cursor->d->Shape(tableName_);
+    if (shape.sql.columns.isEmpty()) {
+        shape.sql = Cursor::TableStatements(shape.location, shape.defs);
+    }
     cursor->location = shape.location;
     cursor->epoch = cursor->d->epoch;
     cursor->counter = &cursor->d->Counter(cursor->location.key);
     cursor->defs = shape.defs;
     cursor->indexes = shape.indexes;
+    cursor->tableSql = shape.sql;
     cursor->d->Register(this, cursor->location.key, exclusive_);
     try {
         for (const FieldDef& def : cursor->defs) {
             cursor->fields.push_back(&AddDataField(def.name, def.type, def.size, def.required));
         }
         cursor->order = ChooseOrder(*cursor, tableName_, indexName_, indexFieldNames_);
-        cursor->BuildSql();
+        cursor->BuildKeySql();
         cursor_ = std::move(cursor);
         FilterChanged();
     } catch (...) {
@@ -732,7 +741,7 @@ std::vector<bool> Table::Accepted(const std::vector<qint64>& rowids) {
     for (std::size_t i = 0; i < rowids.size(); ++i) {
         places.emplace_back(rowids[i], i);
     }
-    c.StepByRowids(c.pageSql, places, [&](sqlite3_stmt* statement, std::size_t place) {
+    c.StepByRowids(c.tableSql.page, places, [&](sqlite3_stmt* statement, std::size_t place) {
         c.ReadValues(statement, 1, &records[place]);
     });
     // The handler reads the fields: keep the record being shown or edited.
@@ -826,7 +835,7 @@ Bookmark Table::WriteRecord(bool inserting) {
             }
         }
     }
-    sql::Statement statement(c.d->Cached(inserting ? c.insertSql : c.updateSql));
+    sql::Statement statement(c.d->Cached(inserting ? c.tableSql.insert : c.tableSql.update));
     for (std::size_t i = 0; i < c.fields.size(); ++i) {
         statement.Bind(static_cast<int>(i) + 1, c.fields[i]->Value());
     }
@@ -862,7 +871,7 @@ void Table::DeleteRecord(int row) {
     Cursor& c = *cursor_;
     const bool wasCurrent = c.Current();
     {
-        sql::Statement statement(c.d->Cached(c.deleteSql));
+        sql::Statement statement(c.d->Cached(c.tableSql.remove));
         statement.Bind(1, c.ids.At(row));
         statement.Run();
     }
@@ -915,7 +924,7 @@ void Table::ApplyOrder(const QString& indexName, const QString& fieldNames) {
     c.ranged = false;
     c.rangeStart.clear();
     c.rangeEnd.clear();
-    c.BuildSql();
+    c.BuildKeySql();
     c.stale = true;
     Reposition(CurrentBookmark());
     emit refreshed();

@@ -182,11 +182,11 @@ void DataSetModel::readRows(bool reset) {
 }
 
 // Every row when the model showed every row; else as many as before (one more after an insert,
-// one fewer after the current record's deletion; a first fetch for a new model) and up to the
-// current row, or every row when fewer exist.
+// one fewer after the current record's deletion; a block of rows, enough to fill a view, for a new
+// model) and up to the current row, or every row when fewer exist.
 DataSetModel::Extent DataSetModel::extentAfter(int current, bool removed) {
     if (!complete_) {
-        int count = rowCount_ == 0 ? kFetchRows : rowCount_;
+        int count = rowCount_ == 0 ? kBlockRows : rowCount_;
         if (pending_.edit && pending_.editedRow < 0)
             ++count;
         else if (removed)

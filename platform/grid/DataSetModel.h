@@ -29,17 +29,16 @@ struct Column {
 
 // The rows of a dataset as a table model, in cursor order, one model column per grid column.
 //
-// The model shows the first rows of its dataset and more as the view fetches them (canFetchMore,
-// fetchMore) or as the current record moves past them; it counts the rows only when it showed them
-// all or the cursor cannot tell otherwise. It reads the shown fields of the rows asked for (the
-// rows painted), a block at a time, without moving the cursor (the current record stays, no
-// AfterScroll runs; OnCalcFields computes the calculated columns of each row); it keeps a bounded
-// number of blocks. The rows are read again, once the current handler has returned, after the
-// dataset opens, is refreshed, posts or deletes, and when a move shows that the rows changed (a new
-// filter); never while a record is being edited. After a post or a deletion the model signals the
-// rows that changed (dataChanged, rows inserted or removed); after any other change, and Reload(),
-// it signals dataChanged when the count and the records of the rows read so far are the same, else
-// resets.
+// The model shows the first rows of its dataset (a block) and more as the view fetches them
+// (canFetchMore, fetchMore) or as the current record moves past them; it counts the rows only when it showed
+// them all or the cursor cannot tell otherwise. It reads the shown fields of the rows asked for (the rows
+// painted), a block at a time, without moving the cursor (the current record stays, no AfterScroll runs;
+// OnCalcFields computes the calculated columns of each row); it keeps a bounded number of blocks. The rows
+// are read again, once the current handler has returned, after the dataset opens, is refreshed, posts or
+// deletes, and when a move shows that the rows changed (a new filter); never while a record is being edited.
+// After a post or a deletion the model signals the rows that changed (dataChanged, rows inserted or removed);
+// after any other change, and Reload(), it signals dataChanged when the count and the records of the rows
+// read so far are the same, else resets.
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:

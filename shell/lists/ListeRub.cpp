@@ -28,6 +28,8 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kImageRecette = 36, kImageDepense = 37;
@@ -53,7 +55,10 @@ bool EnModification(const db::DataSet& table) {
 QList<TModeleRub::Ligne> TModeleRub::Lit() {
     db::Query lecture;
     lecture.SetDatabaseName(dbnLedgora);
-    lecture.SetSQL({QStringLiteral("select Code, Lib, Categ, RubParent from Rubrique")});
+    // In the order of the label index, which the French order refines only between labels that
+    // differ by case alone.
+    lecture.SetSQL({QStringLiteral(
+        "select Code, Lib, Categ, RubParent from Rubrique order by Lib collate FRENCH_NOCASE")});
     lecture.Open();
     const QList<db::Field*> champs{
         &lecture.FieldByName(QStringLiteral("Code")), &lecture.FieldByName(QStringLiteral("Lib")),
@@ -74,9 +79,13 @@ void TModeleRub::Charge(QList<Ligne> lignes) {
     racines_.clear();
     parCode_.clear();
     libelles_.clear();
-    // One sort of every row: each level, hung in this order, is in French order too.
-    std::sort(lignes.begin(), lignes.end(),
-              [](const Ligne& a, const Ligne& b) { return db::FrenchCompare(a.lib, b.lib, true) < 0; });
+    // Every row in French order (one sort, when they are not already): each level, hung in this
+    // order, is in French order too.
+    const auto ordre = [](const Ligne& a, const Ligne& b) {
+        return db::FrenchCompare(a.lib, b.lib, true) < 0;
+    };
+    if (!std::is_sorted(lignes.cbegin(), lignes.cend(), ordre))
+        std::sort(lignes.begin(), lignes.end(), ordre);
     libelles_.reserve(lignes.size());
     QHash<int, QList<int>> enfants; // parent code -> rows of lignes
     for (int i = 0; i < lignes.size(); ++i) {

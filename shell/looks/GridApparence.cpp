@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -315,7 +316,9 @@ void TfGridApparence::afficheProfil() {
     cbSeparLig->setChecked(Profil.SeparLig);
     cbIndicateur->setChecked(Profil.Indicateur);
     cbRelief->setChecked(Profil.Ctl3D);
-    const int police = cbPolice->findText(Profil.TextePolice, Qt::MatchFixedString);
+    int police = cbPolice->findText(Profil.TextePolice, Qt::MatchFixedString);
+    if (police < 0) // a font missing here: the one the grids are drawn with in its place
+        police = cbPolice->findText(QFontInfo(QFont(Profil.TextePolice)).family(), Qt::MatchFixedString);
     cbPolice->setCurrentIndex(police);
     cbTaille->setEditText(QString::number(Profil.TexteTaille));
     silence_ = false;

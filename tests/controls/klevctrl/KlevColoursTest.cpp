@@ -3,6 +3,8 @@
 #include "klevctrl/ColorPopup.h"
 #include "klevctrl/ColorSelector.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -206,6 +208,25 @@ private slots:
         QCOMPARE(palette->Survol(), 64);
         Tape(palette, "ue");
         QCOMPARE(bouton.SelectionColor(), palette->CouleurDe(56));
+    }
+
+    // Near the screen's bottom right the palette opens above the button, shifted left to end at the
+    // screen's edge, and stays on the screen when the custom panel makes it grow.
+    void PalettePlaceeSurLEcran() {
+        const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget fenetre(nullptr, Qt::FramelessWindowHint);
+        fenetre.setGeometry(ecran.right() - 59, ecran.bottom() - 29, 60, 30);
+        TColorPickerButton bouton(&fenetre);
+        bouton.SetCustomText(QStringLiteral("Autres couleurs"));
+        fenetre.show();
+        bouton.SetDroppedDown(true);
+        TColorPopup* palette = bouton.Popup();
+        const QRect haut(bouton.mapToGlobal(QPoint(0, 0)), bouton.size());
+        QCOMPARE(palette->geometry().bottom(), haut.top() - 1);
+        QCOMPARE(palette->geometry().right(), ecran.right());
+        Tape(palette, "le");
+        QVERIFY(palette->PanneauOuvert());
+        QVERIFY(ecran.contains(palette->geometry()));
     }
 
     void PeigneCouleurs() {

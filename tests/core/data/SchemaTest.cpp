@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -180,7 +181,13 @@ template <typename T> QStringList Decrits(const QList<T>& liste) {
 
 class Schema : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+    // Settings of their own: the table passwords written here are read by test programs running
+    // beside this one, which share the test mode's settings folder.
+    static void SetUpTestSuite() {
+        QStandardPaths::setTestModeEnabled(true);
+        static QTemporaryDir reglages;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages.path());
+    }
 
     void SetUp() override {
         ASSERT_TRUE(dossier.isValid());

@@ -311,16 +311,19 @@ private slots:
             colonne(modele);
             modele.SetDataSet(&table);
             modele.Reload();
-            QCOMPARE(modele.rowCount(), 512);
+            QCOMPARE(modele.rowCount(), 64);
             QVERIFY(modele.canFetchMore({}));
             QCOMPARE(modele.CellText(0, 0), QStringLiteral("L0001"));
-            QCOMPARE(modele.CellText(511, 0), QStringLiteral("L0512"));
+            QCOMPARE(modele.CellText(63, 0), QStringLiteral("L0064"));
             for (const QString& sql : instructions) {
                 QVERIFY2(!sql.contains(QStringLiteral("count("), Qt::CaseInsensitive), qPrintable(sql));
                 QVERIFY2(!sql.contains(QRegularExpression(QStringLiteral("\\bMt\\b"))), qPrintable(sql));
             }
             modele.fetchMore({});
-            QCOMPARE(modele.rowCount(), 1024);
+            QCOMPARE(modele.rowCount(), 576);
+            QCOMPARE(modele.CellText(575, 0), QStringLiteral("L0576"));
+            modele.fetchMore({});
+            QCOMPARE(modele.rowCount(), 1088);
             modele.fetchMore({});
             QCOMPARE(modele.rowCount(), 1300);
             QVERIFY(!modele.canFetchMore({}));
@@ -349,11 +352,11 @@ private slots:
         liste_->Ajoute(0, QStringLiteral("L0000"), 0);
         QTRY_COMPARE(insertions.count(), 1);
         QCOMPARE(insertions.at(0).at(1).toInt(), 0);
-        QCOMPARE(debut.rowCount(), 513);
+        QCOMPARE(debut.rowCount(), 65);
         QCOMPARE(debut.CellText(1, 0), QStringLiteral("L0001"));
         table.Delete();
         QTRY_COMPARE(suppressions.count(), 1);
-        QCOMPARE(debut.rowCount(), 512);
+        QCOMPARE(debut.rowCount(), 64);
         QCOMPARE(debut.CellText(0, 0), QStringLiteral("L0001"));
         QCOMPARE(remises.count(), 0);
     }

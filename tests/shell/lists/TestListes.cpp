@@ -26,9 +26,11 @@
 #include "klevctrl/KlevNumericEdit.h"
 #include "services/Outils.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTextBrowser>
 
 #include <functional>
 #include <memory>
@@ -73,17 +75,17 @@ int NbTaux() {
     return Colonne(QStringLiteral("Changedv"), QStringLiteral("Cours"), QStringLiteral("Devise1")).size();
 }
 
-// Fills the current record of the window's table and saves it through the list rules; the message
-// of a refusal, empty when saved.
-QString Enregistre(TfListeFiche& fenetre, const Valeurs& valeurs, QList<DemandeBoite>& boites) {
-    db::DataSet& table = fenetre.Regle().Table();
+// Fills the current record of the rule's table and saves it through the rule; the message of a
+// refusal, empty when saved.
+QString Enregistre(TRegleFiche& regle, const Valeurs& valeurs, QList<DemandeBoite>& boites) {
+    db::DataSet& table = regle.Table();
     if (table.State() == db::DataSetState::Browse)
         table.Edit();
     for (const auto& [champ, valeur] : valeurs)
         table.FieldByName(champ).SetValue(valeur);
     const qsizetype avant = boites.size();
     try {
-        fenetre.Regle().Enregistre();
+        regle.Enregistre();
     } catch (const base::EAbort&) {
         if (table.State() != db::DataSetState::Browse)
             table.Cancel();
@@ -92,23 +94,61 @@ QString Enregistre(TfListeFiche& fenetre, const Valeurs& valeurs, QList<DemandeB
     return QString();
 }
 
+QString Enregistre(TfListeFiche& fenetre, const Valeurs& valeurs, QList<DemandeBoite>& boites) {
+    return Enregistre(fenetre.Regle(), valeurs, boites);
+}
+
+// An open window of the shared rule.
+struct Fiche {
+    std::unique_ptr<QWidget> fenetre;
+    TRegleFiche& regle;
+};
+
 // One entity of the shared rule: its window, the fields a record needs beside its label and
 // abbreviation, and the texts of its refusals.
 struct Entite {
-    std::function<std::unique_ptr<TfListeFiche>()> fenetre;
+    std::function<Fiche(QMdiArea* zone)> fenetre;
     QString champLib;
     std::function<Valeurs(int n)> autres; // the other fields of the n-th record
     QString libObligatoire;
-    QString abrevObligatoire;
-    QString libDouble;   // with %1 the label
-    QString abrevDouble; // with %1 the abbreviation, %2 the other record's label
+    QString abrevObligatoire; // empty: the entity has no abbreviation
+    QString libDouble;        // with %1 the label
+    QString abrevDouble;      // with %1 the abbreviation, %2 the other record's label
 };
 
-template <class Fenetre> std::function<std::unique_ptr<TfListeFiche>()> Fabrique() {
-    return [] { return std::make_unique<Fenetre>(); };
+template <class Fenetre> std::function<Fiche(QMdiArea*)> Fabrique() {
+    return [](QMdiArea*) {
+        auto fenetre = std::make_unique<Fenetre>();
+        TRegleFiche& regle = fenetre->Regle();
+        return Fiche{std::move(fenetre), regle};
+    };
 }
 
 const auto kSansAutres = [](int) { return Valeurs{}; };
+
+template <class Fenetre> std::unique_ptr<QWidget> Nouvelle() {
+    return std::make_unique<Fenetre>();
+}
+
+// Each window with a help button: its name, the page it opens, the window.
+struct Aide {
+    const char* nom;
+    QString page;
+    std::unique_ptr<QWidget> (*fenetre)();
+};
+QList<Aide> Aides() {
+    return {{"rubriques", "Rub_liste", &Nouvelle<TfListeRub>},
+            {"choix de rubrique", "Rub_liste", &Nouvelle<TfChoixRub>},
+            {"classes", "Cla_liste", &Nouvelle<TfListeClasse>},
+            {"choix de classe", "Cla_liste", &Nouvelle<TfChoixClasse>},
+            {"tiers", "Tiers_liste", &Nouvelle<TfListeTiers>},
+            {"choix de tiers", "Tiers_liste", &Nouvelle<TfChoixTiers>},
+            {"banques", "Banq_liste", &Nouvelle<TfListeBqe>},
+            {"devises", "Dvse_liste", &Nouvelle<TfListeDvse>},
+            {"historique des taux", "Dvse_txchange", &Nouvelle<TfHistoTxDvse>},
+            {"paiements", "Paimnt_liste", &Nouvelle<TfListePaimnt>},
+            {"classeurs", "Clsr_liste", &Nouvelle<TfListeClasseur>}};
+}
 
 QList<std::pair<const char*, Entite>> Entites() {
     return {
@@ -149,6 +189,17 @@ QList<std::pair<const char*, Entite>> Entites() {
           "Le libellé de la devise est obligatoire", "L'abréviation de la devise est obligatoire",
           "Le libellé '%1' a déjà été utilisé pour une autre devise",
           "L'abréviation '%1' a déjà été utilisée pour la devise '%2'."}},
+        {"notes",
+         {[](QMdiArea* zone) {
+              auto* notes = new TfAideMemoire(zone);
+              return Fiche{std::unique_ptr<QWidget>(notes), notes->Regle()};
+          },
+          "Lib",
+          kSansAutres,
+          "Le libellé de la note est obligatoire",
+          {},
+          "Le libellé '%1' a déjà été utilisé pour une autre note",
+          {}}},
     };
 }
 
@@ -178,35 +229,42 @@ private slots:
     void reglesDEnregistrement() {
         QFETCH(int, rang);
         const Entite entite = Entites().at(rang).second;
-        std::unique_ptr<TfListeFiche> fenetre = entite.fenetre();
-        fenetre->show();
+        Fiche fiche = entite.fenetre(cadre_->zone);
+        fiche.fenetre->show();
+        TRegleFiche& regle = fiche.regle;
+        QTRY_VERIFY(regle.Table().Active());
+        const bool abreviation = !entite.abrevObligatoire.isEmpty();
         QList<DemandeBoite>& boites = cadre_->env.boites;
         const auto nouveau = [&](const QString& lib, const QString& abrev, int n) {
-            fenetre->Regle().Table().Append();
-            if (auto* dvse = dynamic_cast<TfListeDvse*>(fenetre.get())) {
+            regle.Table().Append();
+            if (auto* dvse = dynamic_cast<TfListeDvse*>(fiche.fenetre.get())) {
                 dvse->sneTxDvseEuro->SetAsDouble(2);
                 dvse->sneTxEuroDvse->SetAsDouble(0.5);
             }
             Valeurs valeurs = entite.autres(n);
-            valeurs << std::pair<QString, QVariant>{entite.champLib, lib}
-                    << std::pair<QString, QVariant>{"Abrev", abrev};
-            return Enregistre(*fenetre, valeurs, boites);
+            valeurs << std::pair<QString, QVariant>{entite.champLib, lib};
+            if (abreviation)
+                valeurs << std::pair<QString, QVariant>{"Abrev", abrev};
+            return Enregistre(regle, valeurs, boites);
         };
         QCOMPARE(nouveau(QStringLiteral("  Zéphyr  "), QStringLiteral("ZEP"), 1), QString());
-        QCOMPARE(fenetre->Regle().Table().FieldByName(entite.champLib).AsString(), QStringLiteral("Zéphyr"));
+        QCOMPARE(regle.Table().FieldByName(entite.champLib).AsString(), QStringLiteral("Zéphyr"));
         QCOMPARE(nouveau(QStringLiteral("Alizé"), QStringLiteral("ALI"), 2), QString());
 
         // Alizé is current: each refusal leaves it as stored.
         const QString lib = entite.champLib;
-        QCOMPARE(Enregistre(*fenetre, {{lib, "   "}}, boites), entite.libObligatoire);
-        QCOMPARE(Enregistre(*fenetre, {{"Abrev", ""}}, boites), entite.abrevObligatoire);
-        QCOMPARE(Enregistre(*fenetre, {{lib, " Zéphyr "}}, boites), entite.libDouble.arg("Zéphyr"));
-        QCOMPARE(Enregistre(*fenetre, {{"Abrev", "ZEP"}}, boites), entite.abrevDouble.arg("ZEP", "Zéphyr"));
-        QCOMPARE(Enregistre(*fenetre, {}, boites), QString());
-        QCOMPARE(Enregistre(*fenetre, {{lib, "ALIZÉ"}}, boites), QString());
-        QCOMPARE(fenetre->Regle().Table().FieldByName(lib).AsString(), QStringLiteral("ALIZÉ"));
+        QCOMPARE(Enregistre(regle, {{lib, "   "}}, boites), entite.libObligatoire);
+        QCOMPARE(Enregistre(regle, {{lib, " Zéphyr "}}, boites), entite.libDouble.arg("Zéphyr"));
+        if (abreviation) {
+            QCOMPARE(Enregistre(regle, {{"Abrev", ""}}, boites), entite.abrevObligatoire);
+            QCOMPARE(Enregistre(regle, {{"Abrev", "ZEP"}}, boites), entite.abrevDouble.arg("ZEP", "Zéphyr"));
+        }
+        QCOMPARE(Enregistre(regle, {}, boites), QString());
+        QCOMPARE(Enregistre(regle, {{lib, "ALIZÉ"}}, boites), QString());
+        QCOMPARE(regle.Table().FieldByName(lib).AsString(), QStringLiteral("ALIZÉ"));
         QCOMPARE(nouveau(QStringLiteral("zéphyr"), QStringLiteral("NEW"), 3), entite.libDouble.arg("zéphyr"));
-        QVERIFY(!fenetre->bOK->isEnabled() && !fenetre->bAnnuler->isEnabled());
+        QVERIFY(!fiche.fenetre->findChild<QPushButton*>("bOK")->isEnabled());
+        QVERIFY(!fiche.fenetre->findChild<QPushButton*>("bAnnuler")->isEnabled());
     }
     void reglesDEnregistrement_data() {
         QTest::addColumn<int>("rang");
@@ -422,13 +480,13 @@ private slots:
         QVERIFY(!w_RechDvseCode("X'Y"));
         QCOMPARE(NbTaux(), taux + 2);
 
-        // The counter-value currency stays.
-        QVERIFY(fenetre.tDevise.Locate("Code", {w_DeviseContrevaleur()}) ||
-                !w_RechDvseCode(w_DeviseContrevaleur()));
-        if (fenetre.tDevise.Code->AsString() == w_DeviseContrevaleur()) {
-            QVERIFY(!fenetre.Regle().Supprime());
-            QVERIFY(w_RechDvseCode(w_DeviseContrevaleur()));
-        }
+        // The counter-value currency stays, though no operation uses it.
+        QVERIFY(fenetre.tDevise.Locate("Code", {w_DeviseContrevaleur()}));
+        QVERIFY(!fenetre.Regle().Supprime());
+        QVERIFY(w_RechDvseCode(w_DeviseContrevaleur()));
+        QCOMPARE(cadre_->env.boites.last().texte,
+                 QStringLiteral("La devise '%1' a déjà été utilisée. Sa suppression n'est pas possible.")
+                     .arg(fenetre.tDevise.Lib->AsString()));
     }
 
     // The history lists the pair's rows only, stands on the rate in force at the date, replaces the
@@ -640,6 +698,30 @@ private slots:
         notes->MenuEditionTraiter();
         QCOMPARE(Colonne("Aidemem", "Etat"), QVariantList{"N"});
         QTRY_COMPARE(notes->sdbgAideMem->Model().CellText(0, 2), QStringLiteral("Échue"));
+    }
+
+    // Each window's help button opens its own page of the help folder.
+    void aideDeChaqueFenetre() {
+        QFETCH(int, rang);
+        const Aide aide = Aides().at(rang);
+        std::unique_ptr<QWidget> fenetre = aide.fenetre();
+        auto* bAide = fenetre->findChild<QPushButton*>(QStringLiteral("bAide"));
+        QVERIFY(bAide);
+        bAide->click();
+        QCOMPARE(cadre_->env.boites.size(), 0);
+        QWidget* fAide = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("fAide") && w->isVisible())
+                fAide = w;
+        QVERIFY(fAide);
+        QCOMPARE(fAide->findChild<QTextBrowser*>()->source().fileName(), aide.page + QStringLiteral(".htm"));
+        fAide->close();
+    }
+    void aideDeChaqueFenetre_data() {
+        QTest::addColumn<int>("rang");
+        const auto aides = Aides();
+        for (int i = 0; i < aides.size(); ++i)
+            QTest::newRow(aides.at(i).nom) << i;
     }
 
 private:

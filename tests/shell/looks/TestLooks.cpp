@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontComboBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -310,6 +311,18 @@ private slots:
         QCOMPARE(fenetre.cbModele->currentText(), modifie ? QString() : QStringLiteral("Perso"));
         QCOMPARE(fenetre.bSupprimer->isEnabled(), !modifie);
         QCOMPARE(fenetre.sdbgApercu->LineColor(), CouleurQt(profil.CoulLignes));
+    }
+
+    // A profile naming a font missing here shows the font its grids are drawn with instead.
+    void policeAbsenteMontreCelleQuiLaRemplace() {
+        const DossiersModeles dossiers;
+        TfGridApparence fenetre(cadre_->principale.get(), dossiers.Modeles());
+        fenetre.Profil.TextePolice = QStringLiteral("Police absente de cette machine");
+        const QString remplacante = QFontInfo(QFont(fenetre.Profil.TextePolice)).family();
+        if (fenetre.cbPolice->findText(remplacante, Qt::MatchFixedString) < 0)
+            QSKIP("the fallback font is not in the font list here");
+        fenetre.show();
+        QCOMPARE(fenetre.cbPolice->currentText().toLower(), remplacante.toLower());
     }
 
     void choisirUnModeleLeMontreEtUnChangementLeQuitte() {
