@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -127,8 +128,11 @@ BENCHMARK(OperationsParRubrique)->Arg(10000)->Arg(100000)->UseManualTime()->Unit
 // The standard report of a definition file in the preview on the smaller dossier, the report manager
 // over it with --gestionnaire.
 struct Apercu {
-    explicit Apercu(const QString& definition) : fenetre(new TfEtatApercu(principale.zone, definition)) {
+    // The window takes a report of the program's folder by name; the definition is any path, so it is
+    // loaded by its full path once the window is shown.
+    explicit Apercu(const QString& definition) : fenetre(new TfEtatApercu(principale.zone, QString())) {
         fenetre->SousFenetre()->showMaximized();
+        fenetre->ChargeEtat(QFileInfo(definition).absoluteFilePath());
     }
     Dossier d{10000}; // first in, last out: the dossier closes after the windows
     bench::MainWindow principale{{1200, 950}};
@@ -136,8 +140,8 @@ struct Apercu {
 };
 
 std::shared_ptr<void> MontreApercu(const QStringList& arguments) {
-    if (arguments.isEmpty()) {
-        std::fprintf(stderr, "--apercu FICHIER [--gestionnaire]\n");
+    if (arguments.isEmpty() || !QFileInfo(arguments.first()).isFile()) {
+        std::fprintf(stderr, "--apercu FICHIER [--gestionnaire]: FICHIER is a report definition file\n");
         return nullptr;
     }
     auto apercu = std::make_shared<Apercu>(arguments.first());
