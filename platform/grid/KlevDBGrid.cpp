@@ -132,9 +132,27 @@ void TKlevDBGrid::SetOptions(GridOptions options) {
     applyLook();
 }
 
+TKlevDBGrid::Look TKlevDBGrid::CurrentLook() const {
+    return {rowColor1_, rowColor2_, fixedColor_, lineColor_, fontColor_, font(), ctl3D_, options_};
+}
+
+void TKlevDBGrid::SetLook(const Look& look) {
+    rowColor1_ = look.rowColor1;
+    rowColor2_ = look.rowColor2;
+    fixedColor_ = look.fixedColor;
+    lineColor_ = look.lineColor;
+    fontColor_ = look.fontColor;
+    ctl3D_ = look.ctl3D;
+    options_ = look.options;
+    settingLook_ = true;
+    setFont(look.font);
+    settingLook_ = false;
+    applyLook();
+}
+
 void TKlevDBGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange && !settingLook_)
         applyLook();
 }
 
@@ -152,8 +170,11 @@ void TKlevDBGrid::applyLook() {
     const QString style = QStringLiteral("QHeaderView::section { background-color: %1; color: %2; "
                                          "padding: 0px 2px; %3 }")
                               .arg(fixedColor_.name(), fontColor_.name(), border);
-    horizontalHeader()->setStyleSheet(style);
-    verticalHeader()->setStyleSheet(style);
+    // Restyling a header is costly: only when the style really changes.
+    if (horizontalHeader()->styleSheet() != style) {
+        horizontalHeader()->setStyleSheet(style);
+        verticalHeader()->setStyleSheet(style);
+    }
     setFrameShape(ctl3D_ ? QFrame::StyledPanel : QFrame::Box);
     setFrameShadow(ctl3D_ ? QFrame::Sunken : QFrame::Plain);
 

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFlags>
+#include <QFont>
 #include <QHash>
 #include <QIcon>
 #include <QList>
@@ -68,6 +69,20 @@ public:
     GridOptions Options() const { return options_; }
     void SetOptions(GridOptions options);
 
+    // The whole appearance, taken at once: the titles are restyled once rather than once per setter.
+    struct Look {
+        QColor rowColor1;
+        QColor rowColor2;
+        QColor fixedColor;
+        QColor lineColor;
+        QColor fontColor;
+        QFont font;
+        bool ctl3D;
+        GridOptions options;
+    };
+    Look CurrentLook() const;
+    void SetLook(const Look& look);
+
     // Shows an error of a move that the user asked for (a pending edit that cannot be posted). By
     // default a critical message box titled "Erreur".
     std::function<void(const QString& message)> OnError;
@@ -92,6 +107,7 @@ private:
     bool ctl3D_ = true;
     GridOptions options_ = GridOptions(dgTitles | dgIndicator | dgColLines | dgRowLines);
     bool following_ = false;
+    bool settingLook_ = false;  // SetLook applies the look once, after its font change
     int scrollBeforeReset_ = 0; // a reload keeps the rows in view
 };
 

@@ -74,21 +74,19 @@ bool ProfilConformeModele(const TProfilCouleur& Profil, const QString& FichierMo
 }
 
 void AppliqueProfilCouleur(TKlevDBGrid& Grille, const TProfilCouleur& Profil) {
-    Grille.SetRowColor1(CouleurQt(Profil.CoulFond1));
-    Grille.SetRowColor2(CouleurQt(Profil.CoulFond2));
-    Grille.SetFixedColor(CouleurQt(Profil.CoulEntetes));
-    Grille.SetLineColor(CouleurQt(Profil.CoulLignes));
-    QFont police = Grille.font();
-    police.setFamily(Profil.TextePolice);
-    Grille.SetFontColor(CouleurQt(Profil.TexteCoul));
-    police.setPointSize(Profil.TexteTaille > 0 ? Profil.TexteTaille : TProfilCouleur().TexteTaille);
-    police.setBold(Profil.TexteAttrGras);
-    police.setItalic(Profil.TexteAttrItalique);
-    Grille.setFont(police);
-    Grille.SetCtl3D(Profil.Ctl3D);
-    TKlevDBGrid::GridOptions options = Grille.Options();
-    options.setFlag(TKlevDBGrid::dgColLines, Profil.SeparCol);
-    options.setFlag(TKlevDBGrid::dgRowLines, Profil.SeparLig);
-    options.setFlag(TKlevDBGrid::dgIndicator, Profil.Indicateur);
-    Grille.SetOptions(options);
+    TKlevDBGrid::Look look = Grille.CurrentLook();
+    look.rowColor1 = CouleurQt(Profil.CoulFond1);
+    look.rowColor2 = CouleurQt(Profil.CoulFond2);
+    look.fixedColor = CouleurQt(Profil.CoulEntetes);
+    look.lineColor = CouleurQt(Profil.CoulLignes);
+    look.fontColor = CouleurQt(Profil.TexteCoul);
+    look.font.setFamily(Profil.TextePolice);
+    look.font.setPointSize(Profil.TexteTaille > 0 ? Profil.TexteTaille : TProfilCouleur().TexteTaille);
+    look.font.setBold(Profil.TexteAttrGras);
+    look.font.setItalic(Profil.TexteAttrItalique);
+    look.ctl3D = Profil.Ctl3D;
+    look.options.setFlag(TKlevDBGrid::dgColLines, Profil.SeparCol);
+    look.options.setFlag(TKlevDBGrid::dgRowLines, Profil.SeparLig);
+    look.options.setFlag(TKlevDBGrid::dgIndicator, Profil.Indicateur);
+    Grille.SetLook(look);
 }

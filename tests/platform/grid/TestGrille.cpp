@@ -534,6 +534,50 @@ private slots:
         QVERIFY(!grille.verticalHeader()->isVisibleTo(&grille));
     }
 
+    // The whole look at once ends as the setters one by one, and a lone setter still restyles.
+    void apparenceEnUneFoisCommeParSesReglages() {
+        const QColor fixe(0x12, 0x34, 0x56), ligne(0x65, 0x43, 0x21), texte(0xAB, 0, 0xCD);
+        const TKlevDBGrid::GridOptions options = TKlevDBGrid::dgTitles | TKlevDBGrid::dgRowLines;
+        TKlevDBGrid parReglages;
+        QFont police = parReglages.font();
+        police.setPointSize(police.pointSize() + 6);
+        parReglages.SetFixedColor(fixe);
+        parReglages.SetLineColor(ligne);
+        parReglages.SetFontColor(texte);
+        parReglages.setFont(police);
+        parReglages.SetCtl3D(false);
+        parReglages.SetOptions(options);
+
+        TKlevDBGrid enUneFois;
+        TKlevDBGrid::Look look = enUneFois.CurrentLook();
+        look.fixedColor = fixe;
+        look.lineColor = ligne;
+        look.fontColor = texte;
+        look.font = police;
+        look.ctl3D = false;
+        look.options = options;
+        enUneFois.SetLook(look);
+
+        const QString style = parReglages.horizontalHeader()->styleSheet();
+        QVERIFY(style.contains(fixe.name()) && style.contains(ligne.name()) && style.contains(texte.name()));
+        for (const TKlevDBGrid* grille : {&parReglages, &enUneFois}) {
+            QCOMPARE(grille->horizontalHeader()->styleSheet(), style);
+            QCOMPARE(grille->verticalHeader()->styleSheet(), style);
+            QCOMPARE(grille->frameShape(), QFrame::Box);
+            QVERIFY(!grille->verticalHeader()->isVisibleTo(grille));
+        }
+        QCOMPARE(enUneFois.verticalHeader()->defaultSectionSize(),
+                 parReglages.verticalHeader()->defaultSectionSize());
+        QCOMPARE(enUneFois.verticalHeader()->width(), parReglages.verticalHeader()->width());
+
+        enUneFois.SetCtl3D(true);
+        enUneFois.SetFixedColor(ligne);
+        QVERIFY(
+            enUneFois.horizontalHeader()->styleSheet().contains(QStringLiteral("outset ") + ligne.name()));
+        QCOMPARE(enUneFois.verticalHeader()->styleSheet(), enUneFois.horizontalHeader()->styleSheet());
+        QCOMPARE(enUneFois.frameShape(), QFrame::StyledPanel);
+    }
+
 private:
     std::unique_ptr<Liste> liste_;
 };
