@@ -98,9 +98,8 @@ TfGestCpte::TfGestCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
     Tag = GenreFenetre::GestCpte;
     setWindowTitle(QStringLiteral("Gestionnaire de comptes"));
     lTitre->setText(QStringLiteral("Gestionnaire de comptes"));
+    setWindowIcon(ImageBouton(kImageGestionnaire));
     const TdmLdgrRes* ressources = dmLdgrRes();
-    if (ressources && kImageGestionnaire < ressources->ilBoutons.size())
-        setWindowIcon(ressources->ilBoutons.at(kImageGestionnaire));
 
     tCpte.SetIndexName(QStringLiteral("I_Lib"));
     tCpte.AddCalculatedField(QStringLiteral("TypeImg"), db::FieldType::Integer);

@@ -183,9 +183,7 @@ TfLivreCpte::TfLivreCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
     Tag = GenreFenetre::LivreCpte;
     setWindowTitle(kCaption);
     lTitre->setText(kCaption);
-    if (const TdmLdgrRes* ressources = dmLdgrRes();
-        ressources && kImageRegistre < ressources->ilBoutons.size())
-        setWindowIcon(ressources->ilBoutons.at(kImageRegistre));
+    setWindowIcon(ImageBouton(kImageRegistre));
     ++nbRegistres;
     if (!fLivreCpte)
         fLivreCpte = this;

@@ -85,11 +85,6 @@ const ChampGabarit kChampsGabarit[] = {
     {"Ventil", db::FieldType::Integer, 0},  {"Mt", db::FieldType::Float, 0},
     {"Paimnt", db::FieldType::String, 30},  {"Cpte", db::FieldType::Integer, 0}};
 
-QIcon Image(int Indice) {
-    const TdmLdgrRes* ressources = dmLdgrRes();
-    return ressources ? ressources->ilBoutons.value(Indice) : QIcon();
-}
-
 QString DateCourte(const QDate& Date) {
     return Date.toString(kFormatDate);
 }
@@ -107,7 +102,7 @@ TfEcheancier::TfEcheancier(QMdiArea* Zone) : TfAncMDI(Zone) {
     Tag = GenreFenetre::Echeancier;
     setWindowTitle(kCaption);
     lTitre->setText(kCaption);
-    setWindowIcon(Image(kImageEcheancier));
+    setWindowIcon(ImageBouton(kImageEcheancier));
     fEcheancier = this;
 
     tEcheanc.SetIndexName(QStringLiteral("I_DtEch"));
@@ -173,7 +168,7 @@ TfEcheancier::TfEcheancier(QMdiArea* Zone) : TfAncMDI(Zone) {
     auto boutonMois = [haut](QToolButton*& bouton, const char* nom, const QString& texte, int image) {
         bouton = new QToolButton(haut);
         bouton->setObjectName(QLatin1String(nom));
-        bouton->setIcon(Image(image));
+        bouton->setIcon(ImageBouton(image));
         bouton->setToolTip(texte);
         bouton->setAccessibleName(texte);
         bouton->setAutoRaise(true);

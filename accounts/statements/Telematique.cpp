@@ -52,11 +52,6 @@ const char* const kActions[] = {
     "aTelematiqueImporter", "aTelematiqueSuppr",       "aTelematiqueSupprTout",   "aTelematiqueEnAttente",
     "aTelematiqueASaisir",  "aTelematiqueRechCorresp", "aTelematiqueVoirCorresp", "aTelematiqueValiderRappr"};
 
-QIcon Image(int indice) {
-    const TdmLdgrRes* ressources = dmLdgrRes();
-    return ressources ? ressources->ilBoutons.value(indice) : QIcon();
-}
-
 QAction* Action(const char* nom) {
     QWidget* principale = FenetrePrincipale();
     return principale ? principale->findChild<QAction*>(QLatin1String(nom)) : nullptr;
@@ -92,7 +87,7 @@ TfTelematique::TfTelematique(QMdiArea* Zone) : TfAncMDI(Zone) {
     Tag = GenreFenetre::Telematique;
     setWindowTitle(kCaption);
     lTitre->setText(kCaption);
-    setWindowIcon(Image(kImageTelematique));
+    setWindowIcon(ImageBouton(kImageTelematique));
     fTelematique = this;
 
     tImpoper.AddCalculatedField(QStringLiteral("Deb"), db::FieldType::Float);
@@ -112,7 +107,7 @@ TfTelematique::TfTelematique(QMdiArea* Zone) : TfAncMDI(Zone) {
     cbCpte->setMinimumWidth(260);
     iVerrouille = new QLabel(corps);
     iVerrouille->setObjectName(QStringLiteral("iVerrouille"));
-    iVerrouille->setPixmap(Image(kImageVerrou).pixmap(16, 16));
+    iVerrouille->setPixmap(ImageBouton(kImageVerrou).pixmap(16, 16));
     iVerrouille->setToolTip(QStringLiteral("Compte verrouillé"));
     iVerrouille->setAccessibleName(QStringLiteral("Compte verrouillé"));
     iVerrouille->setVisible(false);
@@ -667,7 +662,7 @@ TfTelematiqueConfValid::TfTelematiqueConfValid(QWidget* parent) : TfAncModale(pa
     int r = 0;
     for (const auto& [image, texte] : lignes) {
         auto* icone = new QLabel(this);
-        icone->setPixmap(Image(image).pixmap(16, 16));
+        icone->setPixmap(ImageBouton(image).pixmap(16, 16));
         legende->addWidget(icone, r, 0, Qt::AlignTop);
         legende->addWidget(Texte(this, texte), r++, 1);
     }

@@ -69,11 +69,6 @@ QString ChampMois(int Mois) {
     return QStringLiteral("Val%1").arg(Mois, 2, 10, QLatin1Char('0'));
 }
 
-QIcon Image(int index) {
-    const TdmLdgrRes* ressources = dmLdgrRes();
-    return ressources ? ressources->ilBoutons.value(index) : QIcon();
-}
-
 QAction* Action(const char* nom) {
     QWidget* principale = FenetrePrincipale();
     return principale ? principale->findChild<QAction*>(QLatin1String(nom)) : nullptr;
@@ -111,7 +106,7 @@ public:
             painter->fillRect(option.rect, fond.backgroundBrush);
             const int image = index.data().toInt();
             if (!index.data().toString().isEmpty() && image >= 0)
-                Image(image).paint(painter, option.rect);
+                ImageBouton(image).paint(painter, option.rect);
         } else {
             QStyledItemDelegate::paint(painter, option, index);
         }
@@ -144,7 +139,7 @@ TfBudget::TfBudget(QMdiArea* Zone) : TfAncMDI(Zone) {
     fBudget = this;
     setWindowTitle(QStringLiteral("Gestion budgétaire"));
     lTitre->setText(QStringLiteral("Gestion budgétaire"));
-    setWindowIcon(Image(kImageBudget));
+    setWindowIcon(ImageBouton(kImageBudget));
 
     tBudetail.AddCalculatedField(QStringLiteral("ImagePoignee"), db::FieldType::Integer);
     tBudetail.OnCalcFields = [this](db::DataSet&) {
@@ -607,7 +602,7 @@ void TfBudget::AfficheDetail() {
     const QString categ = tBudetail.Categ->AsString();
     lCateg->setText(w_LibCodiv(QStringLiteral("CTG"), categ));
     if (type != kLigVide && type != kLigSoldeMensuel && type != kLigSoldeCumule)
-        iCateg->setPixmap(Image(categ == kCategRecette ? kImageRecette : kImageDepense).pixmap(16, 16));
+        iCateg->setPixmap(ImageBouton(categ == kCategRecette ? kImageRecette : kImageDepense).pixmap(16, 16));
     if (tBudetail.ValTot->IsNull())
         return;
     const double total = tBudetail.ValTot->AsFloat();

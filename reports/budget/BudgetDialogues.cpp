@@ -37,11 +37,6 @@ const QString kModule = QStringLiteral("PropBudget");
 constexpr int kImageGeneral = 3, kImageNotes = 18;
 constexpr int kSonChangementPage = 3;
 
-QIcon ImageBouton(int index) {
-    const TdmLdgrRes* ressources = dmLdgrRes();
-    return ressources ? ressources->ilBoutons.value(index) : QIcon();
-}
-
 template <class Champ> Champ* Nomme(Champ* champ, const char* nom) {
     champ->setObjectName(QString::fromLatin1(nom));
     return champ;

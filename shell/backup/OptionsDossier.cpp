@@ -114,11 +114,6 @@ QWidget* Rangee(QWidget* parent, std::initializer_list<QWidget*> elements, QWidg
     return rangee;
 }
 
-QIcon Image(int indice) {
-    return dmLdgrRes() && indice < dmLdgrRes()->ilBoutons.size() ? dmLdgrRes()->ilBoutons.at(indice)
-                                                                 : QIcon();
-}
-
 } // namespace
 
 int FormatChequeDeChoix(int Item, bool Intitule) {
@@ -212,7 +207,7 @@ QWidget* TfPrefDossier::PageDetails() {
     QWidget* ligneCpte = Rangee(this, {lCpte, cbCpte}, cbCpte);
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("iCpteDefaut"));
-    image->setPixmap(Image(kImageDefaut).pixmap(16, 16));
+    image->setPixmap(ImageBouton(kImageDefaut).pixmap(16, 16));
     QWidget* marque = Rangee(this, {Texte(this, QStringLiteral("la marque")), image,
                                     Texte(this, QStringLiteral("devant le libellé."))});
     return Page(
@@ -328,7 +323,7 @@ QWidget* TfPrefDossier::PageSons() {
     tvSons->setHeaderHidden(true);
     tvSons->setAccessibleName(QStringLiteral("Sons du dossier"));
     auto* racine = new QTreeWidgetItem(tvSons, {QStringLiteral("Sons du dossier")});
-    racine->setIcon(0, Image(kImageSons));
+    racine->setIcon(0, ImageBouton(kImageSons));
     racine->setData(0, Qt::UserRole, 0);
     const std::pair<const char*, int> evenements[] = {
         {"Valider la saisie", 1},       {"Affichage des dialogues", 2}, {"Changer d'onglet", 3},
@@ -518,7 +513,7 @@ int TfPrefDossier::Evenement(const QTreeWidgetItem* item) {
 void TfPrefDossier::MarqueSon(QTreeWidgetItem* item) {
     const int evenement = Evenement(item);
     if (evenement > 0)
-        item->setIcon(0, sons_[evenement].isEmpty() ? QIcon() : Image(kImageSon));
+        item->setIcon(0, sons_[evenement].isEmpty() ? QIcon() : ImageBouton(kImageSon));
 }
 
 void TfPrefDossier::tvSonsChange() {

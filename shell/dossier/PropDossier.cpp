@@ -46,11 +46,6 @@ const QString kFormatHeure = QStringLiteral("HH:mm:ss");
 constexpr int kImageGeneral = 3, kImageProprietes = 4, kImageNotes = 18;
 constexpr int kSonChangementPage = 3;
 
-QIcon ImageBouton(int index) {
-    const TdmLdgrRes* ressources = dmLdgrRes();
-    return ressources ? ressources->ilBoutons.value(index) : QIcon();
-}
-
 QLineEdit* Saisie(QWidget* parent, const char* nom, int longueur) {
     auto* champ = new QLineEdit(parent);
     champ->setObjectName(QString::fromLatin1(nom));

@@ -45,8 +45,7 @@ TfAideMemoire::TfAideMemoire(QMdiArea* Zone) : TfAncMDI(Zone), regle_(*this, tAi
     Tag = GenreFenetre::AideMemoire;
     setWindowTitle(QStringLiteral("Aide mémoire"));
     lTitre->setText(QStringLiteral("Aide mémoire"));
-    if (dmLdgrRes())
-        setWindowIcon(dmLdgrRes()->ilBoutons.value(kImageAideMemoire));
+    setWindowIcon(ImageBouton(kImageAideMemoire));
     fAideMemoire = this;
 
     tAideMem.SetIndexName(QStringLiteral("I_Lib"));

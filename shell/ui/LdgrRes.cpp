@@ -647,3 +647,8 @@ TdmLdgrRes::~TdmLdgrRes() {
 TdmLdgrRes* dmLdgrRes() {
     return instance;
 }
+
+QIcon ImageBouton(int index) {
+    const TdmLdgrRes* ressources = dmLdgrRes();
+    return ressources ? ressources->ilBoutons.value(index) : QIcon();
+}

@@ -32,3 +32,5 @@ public:
 
 // The resource module created at start-up, nullptr before and after it.
 TdmLdgrRes* dmLdgrRes();
+// Picture `index` of ilBoutons; an empty icon before the pictures are made or out of range.
+QIcon ImageBouton(int index);
