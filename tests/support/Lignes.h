@@ -1,9 +1,11 @@
 #pragma once
 
 #include "data/DataModule.h"
+#include "db/Query.h"
 #include "db/Table.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 // Appends a row to a table of the open dossier through a cursor of its own.
@@ -39,4 +41,16 @@ inline void CompteEssai(int code, const QString& lib, int verrouille = 0, int de
                                            {"Debitdiff", debitDiff},
                                            {"Jourdebit", jourDebit},
                                            {"Paimnt", "Carte"}});
+}
+
+// The first column of every row of a query on the open dossier.
+inline QVariantList Colonne(const QString& requete) {
+    db::Query q;
+    q.SetDatabaseName(dbnLedgora);
+    q.SetSQL({requete});
+    q.Open();
+    QVariantList valeurs;
+    for (q.First(); !q.Eof(); q.Next())
+        valeurs << q.Fields(0).Value();
+    return valeurs;
 }

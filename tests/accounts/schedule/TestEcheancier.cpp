@@ -53,17 +53,6 @@ void Sql(const QString& requete, const QVariantList& parametres = {}) {
     dmDossier->dbLedgora().ExecSQL(requete, parametres);
 }
 
-QVariantList Colonne(const QString& requete) {
-    db::Query q;
-    q.SetDatabaseName(dbnLedgora);
-    q.SetSQL({requete});
-    q.Open();
-    QVariantList valeurs;
-    for (q.First(); !q.Eof(); q.Next())
-        valeurs << q.Fields(0).Value();
-    return valeurs;
-}
-
 // A planned debit of Mt on account 1 (a transfer to account 2 when Virement); its Echeanc code.
 struct Plan {
     QString lib = QStringLiteral("Loyer");

@@ -54,17 +54,6 @@ const QByteArray kOfx =
     "<FITID>3<NAME>Intérêts</STMTTRN></BANKTRANLIST><LEDGERBAL><BALAMT>5.00<DTASOF>20240510</LEDGERBAL></"
     "STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
 
-QVariantList Colonne(const QString& requete) {
-    db::Query q;
-    q.SetDatabaseName(dbnLedgora);
-    q.SetSQL({requete});
-    q.Open();
-    QVariantList valeurs;
-    for (q.First(); !q.Eof(); q.Next())
-        valeurs << q.Fields(0).Value();
-    return valeurs;
-}
-
 // The register operations of the account as "date sens amount payee".
 QStringList Operations(int cpte) {
     db::Query q;
