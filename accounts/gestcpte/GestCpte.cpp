@@ -1,5 +1,6 @@
 #include "GestCpte.h"
 
+#include "ActionsPrincipales.h"
 #include "LdgrRes.h"
 #include "LivreCpte.h"
 #include "PropCpte.h"
@@ -144,23 +145,16 @@ TfGestCpte::TfGestCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
     connect(sdbgCpte, &QWidget::customContextMenuRequested, this, [this](const QPoint& ou) {
         SousFenetre()->mdiArea()->setActiveSubWindow(SousFenetre());
         tbpmGestCpte->clear();
-        const QList<QList<const char*>> groupes{
-            {"aGestCpteOuvrir"},
-            {"aGestcpteNouveau", "aGestCpteProprietes", "aGestCpteSupprimer"},
-            {"aGestCpteCpteDefaut"},
-            {"aGestCpteNouvOper", "aGestCpteVirement", "aGestCptePointageAuto"}};
-        for (const QList<const char*>& groupe : groupes) {
-            if (!tbpmGestCpte->isEmpty())
-                tbpmGestCpte->addSeparator();
-            for (const char* nom : groupe)
-                if (QAction* a = action(nom))
-                    tbpmGestCpte->addAction(a);
-        }
+        AjouteActionsPrincipales(*tbpmGestCpte,
+                                 {{"aGestCpteOuvrir"},
+                                  {"aGestcpteNouveau", "aGestCpteProprietes", "aGestCpteSupprimer"},
+                                  {"aGestCpteCpteDefaut"},
+                                  {"aGestCpteNouvOper", "aGestCpteVirement", "aGestCptePointageAuto"}});
         MajActions();
         tbpmGestCpte->popup(sdbgCpte->viewport()->mapToGlobal(ou));
     });
     connect(sdbgCpte, &QAbstractItemView::doubleClicked, this, [this] {
-        if (QAction* ouvrir = action("aGestCpteOuvrir"); ouvrir && ouvrir->isEnabled())
+        if (QAction* ouvrir = ActionPrincipale("aGestCpteOuvrir"); ouvrir && ouvrir->isEnabled())
             ouvrir->trigger();
     });
 
@@ -212,7 +206,7 @@ TfGestCpte::TfGestCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
     tbpmClasseur->setObjectName(QStringLiteral("tbpmClasseur"));
     QAction* personnaliser = tbpmClasseur->addAction(QStringLiteral("&Personnaliser les classeurs..."));
     connect(personnaliser, &QAction::triggered, this, [this] {
-        if (QAction* classeurs = action("aOutilsClasseurs"))
+        if (QAction* classeurs = ActionPrincipale("aOutilsClasseurs"))
             classeurs->trigger();
     });
     connect(tsClasseur, &QWidget::customContextMenuRequested, this, [this](const QPoint& ou) {
@@ -232,11 +226,6 @@ TfGestCpte::~TfGestCpte() {
 
 TKlevDBGrid* TfGestCpte::GetGrille(int) const {
     return sdbgCpte;
-}
-
-QAction* TfGestCpte::action(const char* Nom) const {
-    QWidget* principale = FenetrePrincipale();
-    return principale ? principale->findChild<QAction*>(QLatin1String(Nom)) : nullptr;
 }
 
 int TfGestCpte::codeCourant() {
@@ -388,16 +377,16 @@ void TfGestCpte::MajActions() {
     const bool verrouille = ligne && tCpte.Verrouille->AsInteger() != 0;
     for (const char* nom : {"aGestCpteOuvrir", "aGestCpteProprietes", "aGestCpteSupprimer",
                             "aGestCpteVerrouiller", "aGestCpteCpteDefaut"})
-        if (QAction* a = action(nom))
+        if (QAction* a = ActionPrincipale(nom))
             a->setEnabled(ligne);
     for (const char* nom : {"aGestCpteVirement", "aGestCpteNouvOper", "aGestCptePointageAuto"})
-        if (QAction* a = action(nom))
+        if (QAction* a = ActionPrincipale(nom))
             a->setEnabled(ligne && !verrouille);
-    if (QAction* a = action("aGestCpteCpteDefaut")) {
+    if (QAction* a = ActionPrincipale("aGestCpteCpteDefaut")) {
         a->setCheckable(true);
         a->setChecked(ligne && tCpteCode->AsInteger() == w_CpteDefaut());
     }
-    if (QAction* a = action("aGestcpteNouveau"))
+    if (QAction* a = ActionPrincipale("aGestcpteNouveau"))
         a->setEnabled(true);
 }
 
@@ -449,7 +438,7 @@ void TfGestCpte::FormShow() {
 
 void TfGestCpte::FormActivate() {
     TfAncMDI::FormActivate();
-    if (QAction* a = action("aAffichageGestCptes"))
+    if (QAction* a = ActionPrincipale("aAffichageGestCptes"))
         a->setChecked(true);
     MajActions();
 }

@@ -83,7 +83,6 @@ private:
     std::optional<double> taux(const QString& De, const QString& A);
     QString symbole(const QString& Devise);
     int codeCourant();
-    QAction* action(const char* Nom) const;
 
     QList<int> classeurs_; // binder codes of the tabs after " Tous "
     bool chargementOnglets_ = false;

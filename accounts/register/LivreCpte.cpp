@@ -1,5 +1,6 @@
 #include "LivreCpte.h"
 
+#include "ActionsPrincipales.h"
 #include "EcriModel.h"
 #include "EcriOper.h"
 #include "EcriPlan.h"
@@ -269,7 +270,7 @@ TfLivreCpte::TfLivreCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
         tbpmLivrecpte->popup(sdbgEcri->viewport()->mapToGlobal(ou));
     });
     connect(sdbgEcri, &QAbstractItemView::doubleClicked, this, [this] {
-        if (QAction* modifier = action("aLivreCpteProprietes"); modifier && modifier->isEnabled())
+        if (QAction* modifier = ActionPrincipale("aLivreCpteProprietes"); modifier && modifier->isEnabled())
             modifier->trigger();
     });
 
@@ -427,11 +428,6 @@ void TfLivreCpte::construitSoldes(QWidget* parent) {
     grille->setColumnStretch(4, 1);
 }
 
-QAction* TfLivreCpte::action(const char* Nom) const {
-    QWidget* principale = FenetrePrincipale();
-    return principale ? principale->findChild<QAction*>(QLatin1String(Nom)) : nullptr;
-}
-
 void TfLivreCpte::FormShow() {
     TfAncMDI::FormShow();
     for (QLabel* l :
@@ -442,26 +438,19 @@ void TfLivreCpte::FormShow() {
     chargeListeComptes();
     // The popup menu offers the main window's actions, in groups.
     tbpmLivrecpte->clear();
-    const std::initializer_list<std::initializer_list<const char*>> groupes = {
-        {"aLivreCpteProprietes"},
-        {"aLivreCpteOper", "aLivreCpteVirement", "aLivreCpteChargerModele"},
-        {"aLivreCpteVentiler", "aLivreCpteSupprimer", "aLivreCpteCopier"},
-        {"aLivreCpteRapprocher", "aLivreCpteAnnuler"},
-        {"aLivreCptePlanifier", "aLivreCpteEnregistrer"},
-        {"aLivreCpteProprietesCpte"}};
-    for (const auto& groupe : groupes) {
-        if (!tbpmLivrecpte->isEmpty())
-            tbpmLivrecpte->addSeparator();
-        for (const char* nom : groupe)
-            if (QAction* a = action(nom))
-                tbpmLivrecpte->addAction(a);
-    }
+    AjouteActionsPrincipales(*tbpmLivrecpte,
+                             {{"aLivreCpteProprietes"},
+                              {"aLivreCpteOper", "aLivreCpteVirement", "aLivreCpteChargerModele"},
+                              {"aLivreCpteVentiler", "aLivreCpteSupprimer", "aLivreCpteCopier"},
+                              {"aLivreCpteRapprocher", "aLivreCpteAnnuler"},
+                              {"aLivreCptePlanifier", "aLivreCpteEnregistrer"},
+                              {"aLivreCpteProprietesCpte"}});
     AppliqueOptionsAff();
 }
 
 void TfLivreCpte::FormActivate() {
     TfAncMDI::FormActivate();
-    if (QAction* a = action("aAffichageLivreCptes"))
+    if (QAction* a = ActionPrincipale("aAffichageLivreCptes"))
         a->setChecked(true);
     if (tEcri.Active())
         MajActions();
@@ -480,7 +469,7 @@ void TfLivreCpte::FormDestroy() {
 void TfLivreCpte::closeEvent(QCloseEvent* evenement) {
     TfAncMDI::closeEvent(evenement);
     for (const char* nom : {"aLivreCpteSoldesProgr", "aLivreCpteFiltrer"})
-        if (QAction* a = action(nom))
+        if (QAction* a = ActionPrincipale(nom))
             a->setChecked(false);
 }
 
@@ -753,7 +742,7 @@ void TfLivreCpte::MajActions() {
     if (!FenetrePrincipale())
         return;
     auto regle = [this](const char* nom, std::optional<bool> actif, std::optional<bool> coche = {}) {
-        if (QAction* a = action(nom)) {
+        if (QAction* a = ActionPrincipale(nom)) {
             if (actif)
                 a->setEnabled(*actif);
             if (coche)
@@ -884,7 +873,7 @@ void TfLivreCpte::MenuEditionVirement() {
 }
 
 void TfLivreCpte::MenuEditionProprietes() {
-    QAction* modifier = action("aLivreCpteProprietes");
+    QAction* modifier = ActionPrincipale("aLivreCpteProprietes");
     if ((!modifier || modifier->isEnabled()) && !tEcri.IsEmpty() &&
         tEcri.Genre->AsString() == kGenreOperation) {
         TfEcriOper dialogue(FenetrePrincipale());

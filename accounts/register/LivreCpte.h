@@ -172,7 +172,6 @@ private:
     // Runs the dialog; its refresh has run when it returns.
     void saisit(class TfAncEcri& Dialogue);
     void rafraichitAutres();
-    QAction* action(const char* Nom) const;
 
     QString expression_;
     QDate jour_;

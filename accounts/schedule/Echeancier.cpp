@@ -1,5 +1,6 @@
 #include "Echeancier.h"
 
+#include "ActionsPrincipales.h"
 #include "EchSupprSai.h"
 #include "EcriPlan.h"
 #include "LdgrRes.h"
@@ -155,7 +156,7 @@ TfEcheancier::TfEcheancier(QMdiArea* Zone) : TfAncMDI(Zone) {
         tbpmEcheancier->popup(sdbgEch->viewport()->mapToGlobal(ou));
     });
     connect(sdbgEch, &QAbstractItemView::doubleClicked, this, [this] {
-        if (QAction* modifier = action("aEcheancierProprietes"); modifier && modifier->isEnabled())
+        if (QAction* modifier = ActionPrincipale("aEcheancierProprietes"); modifier && modifier->isEnabled())
             modifier->trigger();
     });
 
@@ -239,11 +240,6 @@ TfEcheancier::~TfEcheancier() {
         fEcheancier = nullptr;
 }
 
-QAction* TfEcheancier::action(const char* Nom) const {
-    QWidget* principale = FenetrePrincipale();
-    return principale ? principale->findChild<QAction*>(QLatin1String(Nom)) : nullptr;
-}
-
 TKlevDBGrid* TfEcheancier::GetGrille(int) const {
     return sdbgEch;
 }
@@ -253,20 +249,13 @@ void TfEcheancier::FormShow() {
     CreeDmRubrique();
     CreeDmEcheanc();
     tbpmEcheancier->clear();
-    const std::initializer_list<std::initializer_list<const char*>> groupes = {
-        {"aEcheancierProprietes"},
-        {"aEcheancierOper", "aEcheancierVirement", "aEcheancierChargerModele"},
-        {"aEcheancierVentiler", "aEcheancierCopier", "aEcheancierSupprimer",
-         "aEcheancierSupprimerEchSaisies"},
-        {"aEcheancierAEcheance", "aEcheancierReplanifier", "aEcheancierSaisir"},
-        {"aEcheancierRechercher"}};
-    for (const auto& groupe : groupes) {
-        if (!tbpmEcheancier->isEmpty())
-            tbpmEcheancier->addSeparator();
-        for (const char* nom : groupe)
-            if (QAction* a = action(nom))
-                tbpmEcheancier->addAction(a);
-    }
+    AjouteActionsPrincipales(*tbpmEcheancier,
+                             {{"aEcheancierProprietes"},
+                              {"aEcheancierOper", "aEcheancierVirement", "aEcheancierChargerModele"},
+                              {"aEcheancierVentiler", "aEcheancierCopier", "aEcheancierSupprimer",
+                               "aEcheancierSupprimerEchSaisies"},
+                              {"aEcheancierAEcheance", "aEcheancierReplanifier", "aEcheancierSaisir"},
+                              {"aEcheancierRechercher"}});
     AppliqueFormats();
     // The columns and the filter first: the rows are read once, by the opening.
     AppliqueOptionsAff();
@@ -286,7 +275,7 @@ void TfEcheancier::FormShow() {
 
 void TfEcheancier::FormActivate() {
     TfAncMDI::FormActivate();
-    if (QAction* a = action("aAffichageEcheancier"))
+    if (QAction* a = ActionPrincipale("aAffichageEcheancier"))
         a->setChecked(true);
     if (tEcheanc.Active())
         MajActions();
@@ -537,7 +526,7 @@ void TfEcheancier::MajActions() {
     if (!FenetrePrincipale())
         return;
     auto regle = [this](const char* nom, bool actif, std::optional<bool> coche = {}) {
-        if (QAction* a = action(nom)) {
+        if (QAction* a = ActionPrincipale(nom)) {
             a->setEnabled(actif);
             if (coche)
                 a->setChecked(*coche);
@@ -620,7 +609,7 @@ void TfEcheancier::MenuEditionChargerModele() {
 }
 
 void TfEcheancier::MenuEditionProprietes() {
-    QAction* modifier = action("aEcheancierProprietes");
+    QAction* modifier = ActionPrincipale("aEcheancierProprietes");
     if ((!modifier || modifier->isEnabled()) && tEcheanc.Active() && !tEcheanc.IsEmpty() &&
         tEcheanc.Etat->AsString() != kEchSaisie) {
         TfEcriPlan dialogue(FenetrePrincipale());

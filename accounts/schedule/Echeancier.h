@@ -110,7 +110,6 @@ private:
     QString DeviseCompte(int Cpte);
     // Warns once per window of a state it cannot show (a missing split line), after the paint.
     void AvertitUneFois(const QString& Cle, const QString& Texte);
-    QAction* action(const char* Nom) const;
 
     QSet<QString> avertissements_;
     // What every row needs, read once per refresh.

@@ -1,5 +1,6 @@
 #include "Telematique.h"
 
+#include "ActionsPrincipales.h"
 #include "Boutons.h"
 #include "ChampsReleve.h"
 #include "EcriOper.h"
@@ -51,11 +52,6 @@ const QString kCompteNonTrouve = QStringLiteral("Problème de recherche (Compte.
 const char* const kActions[] = {
     "aTelematiqueImporter", "aTelematiqueSuppr",       "aTelematiqueSupprTout",   "aTelematiqueEnAttente",
     "aTelematiqueASaisir",  "aTelematiqueRechCorresp", "aTelematiqueVoirCorresp", "aTelematiqueValiderRappr"};
-
-QAction* Action(const char* nom) {
-    QWidget* principale = FenetrePrincipale();
-    return principale ? principale->findChild<QAction*>(QLatin1String(nom)) : nullptr;
-}
 
 // The stretched picture of the wizard dialogs, when the program folder has it.
 QLabel* ImageAssistant(QWidget* parent) {
@@ -169,19 +165,11 @@ TKlevDBGrid* TfTelematique::GetGrille(int) const {
 void TfTelematique::FormShow() {
     TfAncMDI::FormShow();
     tbpmTelematique->clear();
-    const std::initializer_list<std::initializer_list<const char*>> groupes = {
-        {"aTelematiqueImporter"},
-        {"aTelematiqueSuppr", "aTelematiqueSupprTout"},
-        {"aTelematiqueEnAttente", "aTelematiqueASaisir", "aTelematiqueRechCorresp",
-         "aTelematiqueVoirCorresp"},
-        {"aTelematiqueValiderRappr"}};
-    for (const auto& groupe : groupes) {
-        if (!tbpmTelematique->isEmpty())
-            tbpmTelematique->addSeparator();
-        for (const char* nom : groupe)
-            if (QAction* a = Action(nom))
-                tbpmTelematique->addAction(a);
-    }
+    AjouteActionsPrincipales(*tbpmTelematique, {{"aTelematiqueImporter"},
+                                                {"aTelematiqueSuppr", "aTelematiqueSupprTout"},
+                                                {"aTelematiqueEnAttente", "aTelematiqueASaisir",
+                                                 "aTelematiqueRechCorresp", "aTelematiqueVoirCorresp"},
+                                                {"aTelematiqueValiderRappr"}});
     lDevCpte->clear();
     CodeCpte = 0;
     FormatMontant = kFormatDefaut;
@@ -191,7 +179,7 @@ void TfTelematique::FormShow() {
 
 void TfTelematique::FormActivate() {
     TfAncMDI::FormActivate();
-    if (QAction* a = Action("aAffichageTelematique"))
+    if (QAction* a = ActionPrincipale("aAffichageTelematique"))
         a->setChecked(true);
     MajActions();
 }
@@ -273,7 +261,7 @@ bool TfTelematique::ALignes() const {
 void TfTelematique::MajActions() {
     const bool lignes = ALignes();
     const auto active = [](const char* nom, bool etat) {
-        if (QAction* a = Action(nom))
+        if (QAction* a = ActionPrincipale(nom))
             a->setEnabled(etat);
     };
     active("aTelematiqueImporter", CodeCpte > 0);

@@ -1,5 +1,6 @@
 #include "Budget.h"
 
+#include "ActionsPrincipales.h"
 #include "BudgetDialogues.h"
 #include "LdgrRes.h"
 #include "Refresh.h"
@@ -69,13 +70,8 @@ QString ChampMois(int Mois) {
     return QStringLiteral("Val%1").arg(Mois, 2, 10, QLatin1Char('0'));
 }
 
-QAction* Action(const char* nom) {
-    QWidget* principale = FenetrePrincipale();
-    return principale ? principale->findChild<QAction*>(QLatin1String(nom)) : nullptr;
-}
-
 void ActiveAction(const char* nom, bool actif) {
-    if (QAction* a = Action(nom))
+    if (QAction* a = ActionPrincipale(nom))
         a->setEnabled(actif);
 }
 
@@ -338,19 +334,12 @@ TfBudget::TfBudget(QMdiArea* Zone) : TfAncMDI(Zone) {
 
     tbpmBudget = new QMenu(this);
     tbpmBudget->setObjectName(QStringLiteral("tbpmBudget"));
-    const std::initializer_list<std::initializer_list<const char*>> groupes = {
-        {"aBudgetNouveau"},
-        {"aBudgetProprietes"},
-        {"aBudgetCouper", "aBudgetCopier", "aBudgetColler", "aBudgetRepartir"},
-        {"aBudgetSupprimerLig", "aBudgetRenommerLig"},
-        {"aBudgetRecalculer"}};
-    for (const auto& groupe : groupes) {
-        if (!tbpmBudget->isEmpty())
-            tbpmBudget->addSeparator();
-        for (const char* nom : groupe)
-            if (QAction* a = Action(nom))
-                tbpmBudget->addAction(a);
-    }
+    AjouteActionsPrincipales(*tbpmBudget,
+                             {{"aBudgetNouveau"},
+                              {"aBudgetProprietes"},
+                              {"aBudgetCouper", "aBudgetCopier", "aBudgetColler", "aBudgetRepartir"},
+                              {"aBudgetSupprimerLig", "aBudgetRenommerLig"},
+                              {"aBudgetRecalculer"}});
 
     layout()->addWidget(pNavig);
     layout()->addWidget(nbBudgets);
@@ -401,7 +390,7 @@ void TfBudget::ChargeListeBudgets() {
 
 void TfBudget::FormActivate() {
     TfAncMDI::FormActivate();
-    if (QAction* a = Action("aAffichageBudgets"))
+    if (QAction* a = ActionPrincipale("aAffichageBudgets"))
         a->setChecked(true);
     InitActions();
 }

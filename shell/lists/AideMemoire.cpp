@@ -1,5 +1,6 @@
 #include "AideMemoire.h"
 
+#include "ActionsPrincipales.h"
 #include "LdgrRes.h"
 #include "Sons.h"
 #include "data/DmAideMemoire.h"
@@ -32,11 +33,6 @@ constexpr int kLargeurInitiale = 640, kHauteurInitiale = 400;
 const QString kFormatDate = QStringLiteral("dd/MM/yyyy");
 const QString kTraitee = QStringLiteral("T");
 const QString kATraiter = QStringLiteral("N");
-
-QAction* ActionPrincipale(const char* nom) {
-    QWidget* principale = FenetrePrincipale();
-    return principale ? principale->findChild<QAction*>(QLatin1String(nom)) : nullptr;
-}
 
 } // namespace
 
