@@ -6,6 +6,7 @@
 #include "data/DBModel.h"
 #include "data/DataModule.h"
 #include "data/DataModules.h"
+#include "data/DmCompte.h"
 #include "db/Database.h"
 #include "db/Session.h"
 #include "dossier/Devises.h"
@@ -203,6 +204,8 @@ void RecalcBare(Dossier& dossier) {
 
 void BM_RecalcSoldeCpte(benchmark::State& state) {
     Dossier dossier(static_cast<int>(state.range(0)));
+    CreeDmCompte(); // the accounts module, as the dossier's opening makes it
+    RecalcBare(dossier); // the account's pages read once, so that neither side is timed on a cold cache
     bench::Compare(
         state, "w_RecalcSoldeCpte (one account)", 1.5,
         [&] {
