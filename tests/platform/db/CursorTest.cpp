@@ -431,3 +431,28 @@ TEST_F(CursorTest, ARecordAddedAfterTheLastOne) {
         EXPECT_EQ(Column(t, "Code").size(), c.count) << c.what;
     }
 }
+
+// The same in the order of a text index whose keys repeat: a record whose key comes after every
+// other one, equals the last one's, is Null or falls in between, is numbered and walked as a
+// cursor that reads the rows again numbers and walks it.
+TEST_F(CursorTest, ARecordAddedInATextOrder) {
+    const QVariant nothing;
+    for (const QVariant& lib : {QVariant("Zèbres"), QVariant("Zèbre"), nothing, QVariant("f")}) {
+        const db::Transaction undone(Db());
+        db::Table t;
+        t.SetIndexName("I_Lib");
+        OpenTable(t, "Compte");
+        t.Last();
+        t.Append();
+        t.FieldByName("Code").SetAsInteger(500);
+        t.FieldByName("Lib").SetValue(lib);
+        t.Post();
+        const int recNo = t.RecNo();
+        db::Table fresh;
+        fresh.SetIndexName("I_Lib");
+        OpenTable(fresh, "Compte");
+        ASSERT_TRUE(fresh.Locate("Code", {500})) << lib.toString().toStdString();
+        EXPECT_EQ(recNo, fresh.RecNo()) << lib.toString().toStdString();
+        EXPECT_EQ(Column(t, "Code"), Column(fresh, "Code")) << lib.toString().toStdString();
+    }
+}
