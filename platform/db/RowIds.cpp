@@ -40,6 +40,7 @@ void RowIds::Reset(Database& database, const QString& table, const QString& cond
     scanned_ = 0;
     scanDone_ = false;
     keyOfSql_.clear();
+    appendedRowid_ = -1;
     beyondTexts_.clear();
     countTexts_.clear();
 }
@@ -559,6 +560,7 @@ void RowIds::KeptErase(int row) {
 }
 
 void RowIds::Erase(int row) {
+    appendedRowid_ = -1;
     if (source_) {
         KeptErase(row);
         return;
@@ -590,16 +592,37 @@ void RowIds::Erase(int row) {
     }
 }
 
+bool RowIds::After(const QVariantList& key, qint64 rowid, const QVariantList& other,
+                   qint64 otherRowid) const {
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        const int c = sql::CompareStored(key.value(static_cast<int>(i)), other.value(static_cast<int>(i)),
+                                         keys_[i].collation);
+        if (c != 0) {
+            return keys_[i].descending ? c < 0 : c > 0;
+        }
+    }
+    return rowid > otherRowid;
+}
+
 bool RowIds::AppendIfLast(qint64 rowid) {
     if (!database_ || source_) {
         return false;
     }
     bool kept = false;
     const QVariantList key = KeyOf(rowid, &kept);
-    QVariantList params;
-    if (!kept || CountWhere(Beyond(key, rowid, true, params), params, 1) != 0) {
+    bool last = kept;
+    if (last && appendedRowid_ >= 0) {
+        last = After(key, rowid, appendedKey_, appendedRowid_); // only the row added last can follow it
+    } else if (last) {
+        QVariantList params;
+        last = CountWhere(Beyond(key, rowid, true, params), params, 1) == 0;
+    }
+    appendedRowid_ = -1;
+    if (!last) {
         return false;
     }
+    appendedRowid_ = rowid;
+    appendedKey_ = key;
     tailPages_.clear();
     if (count_ < 0) {
         return true; // every page read is whole and comes before it

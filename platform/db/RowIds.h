@@ -30,6 +30,7 @@ public:
     struct Key {
         QString expression; // the column, with its collation when it has its own
         bool descending = false;
+        QString collation; // the one the order uses: "FRENCH_NOCASE", "FRENCH" or "" (binary)
     };
 
     static constexpr int kPageSize = 512;
@@ -99,10 +100,15 @@ private:
                    QVariantList& params) const;
     int CountWhere(const QString& extra, const QVariantList& params, int limit = -1);
     QVariantList KeyOf(qint64 rowid, bool* kept);
+    // Whether a key (of the row `rowid`) comes after another one in the order.
+    bool After(const QVariantList& key, qint64 rowid, const QVariantList& other, qint64 otherRowid) const;
 
     // Statement texts kept until the next Reset.
     static constexpr std::size_t kKeptTexts = 64;
     QString keyOfSql_;
+    // The last row and its key, when it was added by AppendIfLast and nothing moved since.
+    qint64 appendedRowid_ = -1;
+    QVariantList appendedKey_;
     mutable std::unordered_map<quint64, QString> beyondTexts_; // by after, rowid given, key size, Nulls
     std::map<std::pair<QString, int>, QString> countTexts_;    // by condition and limit
 

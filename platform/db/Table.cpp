@@ -549,7 +549,7 @@ struct Table::Cursor {
         const QString conditions = Conditions(params);
         std::vector<RowIds::Key> keys;
         for (const KeyPart& part : order) {
-            keys.push_back({KeyExpression(part), part.descending});
+            keys.push_back({KeyExpression(part), part.descending, CollationOf(part)});
         }
         ids.Reset(*database, location.Qualified(), conditions, params, keys, OrderUnique());
     }

@@ -432,27 +432,37 @@ TEST_F(CursorTest, ARecordAddedAfterTheLastOne) {
     }
 }
 
-// The same in the order of a text index whose keys repeat: a record whose key comes after every
-// other one, equals the last one's, is Null or falls in between, is numbered and walked as a
-// cursor that reads the rows again numbers and walks it.
+// The same in the order of a text index whose keys repeat, for a second record added after a
+// first one added last: a key after the first one's, equal to it, Null, in between or before it.
 TEST_F(CursorTest, ARecordAddedInATextOrder) {
     const QVariant nothing;
-    for (const QVariant& lib : {QVariant("Zèbres"), QVariant("Zèbre"), nothing, QVariant("f")}) {
+    for (const QVariant& lib :
+         {QVariant("Zèbret"), QVariant("Zèbres"), nothing, QVariant("f"), QVariant("Zèbre")}) {
+        const std::string what = lib.toString().toStdString();
         const db::Transaction undone(Db());
         db::Table t;
         t.SetIndexName("I_Lib");
         OpenTable(t, "Compte");
         t.Last();
-        t.Append();
-        t.FieldByName("Code").SetAsInteger(500);
-        t.FieldByName("Lib").SetValue(lib);
-        t.Post();
-        const int recNo = t.RecNo();
+        std::vector<int> recNos;
+        for (const auto& [code, value] : {std::pair{499, QVariant("Zèbres")}, std::pair{500, lib}}) {
+            t.Append();
+            t.FieldByName("Code").SetAsInteger(code);
+            t.FieldByName("Lib").SetValue(value);
+            t.Post();
+            recNos.push_back(t.RecNo());
+        }
         db::Table fresh;
         fresh.SetIndexName("I_Lib");
         OpenTable(fresh, "Compte");
-        ASSERT_TRUE(fresh.Locate("Code", {500})) << lib.toString().toStdString();
-        EXPECT_EQ(recNo, fresh.RecNo()) << lib.toString().toStdString();
-        EXPECT_EQ(Column(t, "Code"), Column(fresh, "Code")) << lib.toString().toStdString();
+        std::vector<int> expected;
+        for (const int code : {499, 500}) {
+            ASSERT_TRUE(fresh.Locate("Code", {code})) << what;
+            expected.push_back(fresh.RecNo());
+        }
+        EXPECT_EQ(recNos.back(), expected.back()) << what;
+        EXPECT_EQ(Column(t, "Code"), Column(fresh, "Code")) << what;
+        ASSERT_TRUE(t.Locate("Code", {499})) << what;
+        EXPECT_EQ(t.RecNo(), expected.front()) << what;
     }
 }
