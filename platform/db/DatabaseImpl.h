@@ -89,7 +89,6 @@ struct Database::Impl {
         QString select;  // one record by rowid
         QString page;    // the records of a page of rowids
         QString insert;
-        QString update;
         QString remove;
     };
     struct TableShape {

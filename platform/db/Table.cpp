@@ -6,6 +6,8 @@
 #include "db/RowIds.h"
 #include "db/Session.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -79,6 +81,7 @@ struct Table::Cursor {
     static constexpr int kPageSize = 64;
     struct Page {
         int first = -1;
+        std::vector<qint64> rowids;
         std::vector<std::vector<QVariant>> values;
         Stamp stamp;
     } page;
@@ -284,6 +287,10 @@ struct Table::Cursor {
         for (int i = 0; i < pageRows && ids.Has(first + i); ++i) {
             places.emplace_back(ids.At(first + i), static_cast<std::size_t>(i));
         }
+        page.rowids.clear();
+        for (const auto& place : places) {
+            page.rowids.push_back(place.first);
+        }
         page.values.resize(places.size());
         for (auto& values : page.values) {
             values.assign(fields.size(), QVariant());
@@ -377,6 +384,7 @@ struct Table::Cursor {
         location = d->LocateOrThrow(tableName);
         epoch = d->epoch;
         tableSql = TableStatements(location, defs);
+        updateTexts.clear();
         BuildKeySql();
     }
 
@@ -384,14 +392,12 @@ struct Table::Cursor {
                                                     const QList<FieldDef>& defs) {
         QString columns;
         QString placeholders;
-        QString assignments;
         for (int i = 0; i < defs.size(); ++i) {
             const QString column = sql::Quote(defs.at(i).name);
             const QString place = u'?' + QString::number(i + 1);
             const QLatin1String separator(i == 0 ? "" : ",");
             columns += separator + column;
             placeholders += separator + place;
-            assignments += separator + column + u'=' + place;
         }
         const QString table = location.Qualified();
         Database::Impl::TableSql texts;
@@ -402,10 +408,54 @@ struct Table::Cursor {
                      QLatin1String(" WHERE rowid IN (") + RowidSlots() + u')';
         texts.insert = QLatin1String("INSERT INTO ") + table + QLatin1String(" (") + columns +
                        QLatin1String(") VALUES (") + placeholders + u')';
-        texts.update = QLatin1String("UPDATE ") + table + QLatin1String(" SET ") + assignments +
-                       QLatin1String(" WHERE rowid=?") + QString::number(defs.size() + 1);
         texts.remove = QLatin1String("DELETE FROM ") + table + QLatin1String(" WHERE rowid=?1");
         return texts;
+    }
+
+    // The UPDATE of the columns `changed` (by place in `defs`), kept per set of columns (a few
+    // sets per table in practice; the texts are dropped when they grow many).
+    static constexpr int kUpdateTexts = 32;
+    QHash<QByteArray, QString> updateTexts;
+    const QString& UpdateText(const std::vector<int>& changed) {
+        QByteArray key(static_cast<qsizetype>(defs.size()), '0');
+        for (const int column : changed) {
+            key[column] = '1';
+        }
+        const auto found = updateTexts.constFind(key);
+        if (found != updateTexts.constEnd()) {
+            return *found;
+        }
+        if (updateTexts.size() >= kUpdateTexts) {
+            updateTexts.clear();
+        }
+        QString assignments;
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            assignments += QLatin1String(i == 0 ? "" : ",") + sql::Quote(defs.at(changed[i]).name) +
+                           QLatin1String("=?") + QString::number(i + 1);
+        }
+        return *updateTexts.insert(
+            key, QLatin1String("UPDATE ") + location.Qualified() + QLatin1String(" SET ") + assignments +
+                     QLatin1String(" WHERE rowid=?") + QString::number(changed.size() + 1));
+    }
+
+    // After the cursor's own write of a record that left its rows as they were: reads that record
+    // again into the page, which stays current when it was before the write.
+    void RefreshWritten(qint64 rowid, const Stamp& before) {
+        if (page.stamp != before) {
+            return;
+        }
+        const auto place = std::find(page.rowids.begin(), page.rowids.end(), rowid);
+        if (place != page.rowids.end()) {
+            sql::Statement statement(d->Cached(tableSql.select));
+            statement.Bind(1, rowid);
+            std::vector<QVariant>& values =
+                page.values[static_cast<std::size_t>(place - page.rowids.begin())];
+            if (!statement.Step()) {
+                return; // gone: the page is read again
+            }
+            ReadValues(statement.get(), 0, &values);
+        }
+        page.stamp = Now();
     }
 
     // The statement of a row's key in the cursor's order.
@@ -828,12 +878,27 @@ int Table::RowOfBookmark(Bookmark bookmark) {
     return cursor_->ids.Find(bookmark);
 }
 
+namespace {
+
+// Whether writing `value` would store what `original` stored: same type and value (a date and
+// time also in the same time spec, as its text is written).
+bool SameValue(const QVariant& value, const QVariant& original) {
+    if (value.typeId() != original.typeId() || value != original) {
+        return false;
+    }
+    return value.typeId() != QMetaType::QDateTime ||
+           value.toDateTime().timeSpec() == original.toDateTime().timeSpec();
+}
+
+} // namespace
+
 Bookmark Table::WriteRecord(bool inserting) {
     Cursor& c = *cursor_;
     if (c.epoch != c.d->epoch) {
         c.Relocate(tableName_);
     }
     const bool wasCurrent = c.Current();
+    const Cursor::Stamp before = c.Now();
     if (inserting) {
         for (std::size_t i = 0; i < c.fields.size(); ++i) {
             Field& field = *c.fields[i];
@@ -846,17 +911,33 @@ Bookmark Table::WriteRecord(bool inserting) {
             }
         }
     }
-    sql::Statement statement(c.d->Cached(inserting ? c.tableSql.insert : c.tableSql.update));
-    for (std::size_t i = 0; i < c.fields.size(); ++i) {
-        statement.Bind(static_cast<int>(i) + 1, c.fields[i]->Value());
-    }
     const Bookmark current = CurrentBookmark();
+    // An update writes the fields that changed since Edit (nothing when none did).
+    std::vector<int> changed;
     if (!inserting) {
-        statement.Bind(static_cast<int>(c.fields.size()) + 1, current);
+        for (std::size_t i = 0; i < c.fields.size(); ++i) {
+            if (!SameValue(c.fields[i]->Value(), OriginalValue(*c.fields[i]))) {
+                changed.push_back(static_cast<int>(i));
+            }
+        }
     }
-    statement.Run();
+    if (inserting) {
+        sql::Statement statement(c.d->Cached(c.tableSql.insert));
+        for (std::size_t i = 0; i < c.fields.size(); ++i) {
+            statement.Bind(static_cast<int>(i) + 1, c.fields[i]->Value());
+        }
+        statement.Run();
+        c.d->Touch(c.location.key);
+    } else if (!changed.empty()) {
+        sql::Statement statement(c.d->Cached(c.UpdateText(changed)));
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            statement.Bind(static_cast<int>(i) + 1, c.fields[static_cast<std::size_t>(changed[i])]->Value());
+        }
+        statement.Bind(static_cast<int>(changed.size()) + 1, current);
+        statement.Run();
+        c.d->Touch(c.location.key);
+    }
     const Bookmark written = inserting ? sqlite3_last_insert_rowid(c.d->db) : current;
-    c.d->Touch(c.location.key);
     bool moves = inserting;
     if (!inserting) {
         // A record keeps its place unless a key, range or filter column changed.
@@ -865,9 +946,8 @@ Bookmark Table::WriteRecord(bool inserting) {
             watched.insert(part.column);
         }
         const bool handlerFilter = Filtered() && OnFilterRecord;
-        for (std::size_t i = 0; i < c.fields.size() && !moves; ++i) {
-            const bool changed = c.fields[i]->Value() != OriginalValue(*c.fields[i]);
-            moves = changed && (handlerFilter || watched.contains(static_cast<int>(i)));
+        for (std::size_t i = 0; i < changed.size() && !moves; ++i) {
+            moves = handlerFilter || watched.contains(changed[i]);
         }
     }
     // A record added after every other one (a new highest code) keeps the rows read.
@@ -878,6 +958,9 @@ Bookmark Table::WriteRecord(bool inserting) {
     }
     if (wasCurrent && (!moves || appended)) {
         c.seen = c.Generation();
+        if (!inserting && !changed.empty()) {
+            c.RefreshWritten(written, before);
+        }
     } else {
         c.stale = true;
     }

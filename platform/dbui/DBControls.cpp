@@ -27,10 +27,14 @@ void toUpperKeepingCursor(QLineEdit& edit) {
 
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), dbui::DataLink(static_cast<QWidget&>(*this)) {
     setReadOnly(true);
-    connect(this, &QLineEdit::textEdited, this, &TDBEdit::userEdited);
+    // Every change but the control's own filling: typed text and text set through accessibility
+    // (a screen reader, an input method), which emits no textEdited.
+    connect(this, &QLineEdit::textChanged, this, &TDBEdit::userEdited);
 }
 
 void TDBEdit::userEdited() {
+    if (Showing())
+        return;
     if (!Modified() && !BeginChange()) {
         Refuse();
         return;
@@ -103,10 +107,12 @@ void TDBComboBox::showPopup() {
         QComboBox::showPopup();
 }
 
-// Typed text only: the line edit's modified flag is set by the user's edits, and cleared when the
-// box puts a picked item's text there.
+// Text typed or set through accessibility, not a picked item's text that the box puts in its line
+// edit: typing sets the line edit's modified flag; a text set from outside differs from the item.
 void TDBComboBox::userEdited() {
-    if (Showing() || !lineEdit() || !lineEdit()->isModified())
+    if (Showing() || !lineEdit())
+        return;
+    if (!lineEdit()->isModified() && lineEdit()->text() == itemText(currentIndex()))
         return;
     if (!Modified() && !BeginChange()) {
         Refuse();

@@ -73,9 +73,12 @@ QLabel* Texte(QWidget* parent, const QString& texte) {
     return new QLabel(texte, parent);
 }
 
+// The buddy also takes the label's text as its accessible name: a buddy moved into a row is no longer
+// the label's sibling, where the accessibility bridge looks for it.
 QLabel* Etiquette(QWidget* parent, const QString& texte, QWidget* copain) {
     auto* l = new QLabel(texte, parent);
     l->setBuddy(copain);
+    copain->setAccessibleName(QString(texte).remove(QLatin1Char('&')).trimmed());
     return l;
 }
 
@@ -134,6 +137,7 @@ TfPrefDossier::TfPrefDossier(QWidget* parent) : TfAncModale(parent) {
     setWindowTitle(QStringLiteral("Options du dossier"));
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
+    Pages->setUsesScrollButtons(false); // the dialog is as wide as its seven tabs
     Pages->addTab(PageGeneral(), QStringLiteral("Général"));
     Pages->addTab(PageDetails(), QStringLiteral("Détails"));
     Pages->addTab(PageDemarrage(), QStringLiteral("Démarrage"));

@@ -1,5 +1,6 @@
 #include "CadreMdi.h"
 #include "ColonneGrille.h"
+#include "DossierGenerator.h"
 
 #include "LivreCpte.h"
 #include "Ventil.h"
@@ -8,6 +9,7 @@
 #include "db/Session.h"
 #include "db/Table.h"
 #include "dossier/CreeDossier.h"
+#include "dossier/Devises.h"
 #include "dossier/DmDossier.h"
 #include "dossier/OuvreDossier.h"
 #include "dossier/PrefDossier.h"
@@ -15,6 +17,8 @@
 
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -241,6 +245,23 @@ private slots:
         QCOMPARE(Col(*fLivreCpte, cEuros), (QStringList{"", "", "", "", "", ""}));
         QCOMPARE(fLivreCpte->lTotReelEuros->text(), QString());
         QCOMPARE(cadre_->env.boites.size(), 1);
+    }
+
+    // A generated dossier holds the currencies and rates of a new one: its registers show the
+    // counter-value without a warning.
+    void dossierGenereSansAvertissement() {
+        w_FermeDossier();
+        QTemporaryDir rep;
+        QVERIFY(rep.isValid());
+        generator::Generate(rep.path(), {.operations = 40, .accounts = 2, .categories = 4, .payees = 5});
+        w_OuvreDossier(rep.path(), true);
+        OuvreLivreCpte(1);
+        QVERIFY(fLivreCpte);
+        QVERIFY(!fLivreCpte->lTotReelEuros->text().isEmpty());
+        QCOMPARE(cadre_->env.Textes(), QStringList());
+        QCOMPARE(w_TauxChange(QStringLiteral("EUR"), QStringLiteral("FRF"), QDate(2024, 1, 1)), 6.55957);
+        delete fLivreCpte->SousFenetre();
+        w_FermeDossier();
     }
 
     // Without the single-register or the several-registers preference, an account already shown

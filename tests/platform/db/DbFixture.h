@@ -5,10 +5,13 @@
 #include "db/Session.h"
 #include "db/Table.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 
 // A fresh folder with its Database; every database of the session is closed afterwards.
@@ -73,3 +76,35 @@ inline void ExpectEngineError(db::ErrorCode code, const std::function<void()>& f
         EXPECT_EQ(static_cast<int>(e.ErrorCode()), static_cast<int>(code)) << e.message().toStdString();
     }
 }
+
+// The statements a database runs while it lives, as SQLite expands them.
+class StatementTrace {
+public:
+    explicit StatementTrace(db::Database& database) : handle_(database.Handle()) {
+        sqlite3_trace_v2(
+            handle_, SQLITE_TRACE_STMT,
+            [](unsigned, void* list, void* statement, void*) {
+                char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+                static_cast<QStringList*>(list)->append(QString::fromUtf8(sql));
+                sqlite3_free(sql);
+                return 0;
+            },
+            &statements);
+    }
+    ~StatementTrace() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+    StatementTrace(const StatementTrace&) = delete;
+    StatementTrace& operator=(const StatementTrace&) = delete;
+
+    // The statements run that contain the text (without regard to case).
+    QStringList Containing(const QString& text) const {
+        QStringList found;
+        std::copy_if(statements.begin(), statements.end(), std::back_inserter(found),
+                     [&](const QString& sql) { return sql.contains(text, Qt::CaseInsensitive); });
+        return found;
+    }
+
+    QStringList statements;
+
+private:
+    sqlite3* handle_;
+};

@@ -203,3 +203,46 @@ TEST_F(EditTest, AutoIncFieldsNumberNewRows) {
     }
     EXPECT_EQ(Column(n, "Nr"), (QStringList{"1", "2", "3"}));
 }
+
+// An update writes only the fields that changed since Edit: a change made meanwhile through
+// another cursor to another field stays, and a post that changed nothing writes nothing. The
+// record written is read back alone: the page of records around it is not read again.
+TEST_F(EditTest, AnUpdateWritesOnlyTheFieldsThatChanged) {
+    db::Table other;
+    OpenTable(other, "Compte");
+    StatementTrace trace(Db());
+    t.Edit();
+    ASSERT_TRUE(other.FindKey({1}));
+    other.Edit();
+    other.FieldByName("Lib").SetAsString("Renommé");
+    other.Post();
+    t.FieldByName("Solde").SetAsFloat(12.5);
+    t.Post();
+    EXPECT_EQ(StoredLibs(), (QStringList{"Renommé", "Compte 2", "Compte 3"}));
+    const QStringList updates = trace.Containing("UPDATE");
+    ASSERT_EQ(updates.size(), 2);
+    EXPECT_FALSE(updates.back().contains("Lib")) << updates.back().toStdString();
+    EXPECT_TRUE(updates.back().contains("12.5")) << updates.back().toStdString();
+
+    t.Next();
+    t.Edit();
+    t.FieldByName("Lib").SetAsString("Compte 2");
+    t.Post();
+    EXPECT_EQ(trace.Containing("UPDATE").size(), 2);
+
+    t.First();
+    t.Next(); // the page of the records from the second one
+    t.Edit();
+    t.FieldByName("Solde").SetAsFloat(-3.25);
+    t.Post();
+    trace.statements.clear();
+    t.Next();
+    t.Prior();
+    t.Edit();
+    EXPECT_TRUE(trace.statements.isEmpty()) << trace.statements.join('\n').toStdString();
+    EXPECT_EQ(t.FieldByName("Code").AsInteger(), 2);
+    EXPECT_EQ(t.FieldByName("Solde").AsFloat(), -3.25);
+    t.Cancel();
+    t.Next();
+    EXPECT_EQ(t.FieldByName("Lib").AsString(), "Compte 3");
+}

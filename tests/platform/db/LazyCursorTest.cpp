@@ -201,20 +201,9 @@ TEST_F(LazyCursorTest, DeletionsInRowsNotReadYet) {
 // The end is read from the end: no count until a number is asked for, and the records reached
 // that way are numbered, edited and deleted as any other.
 TEST_F(LazyCursorTest, TheEndIsReachedWithoutCounting) {
-    QStringList statements;
-    sqlite3_trace_v2(
-        Db().Handle(), SQLITE_TRACE_STMT,
-        [](unsigned, void* list, void* statement, void*) {
-            char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
-            static_cast<QStringList*>(list)->append(QString::fromUtf8(sql));
-            sqlite3_free(sql);
-            return 0;
-        },
-        &statements);
-    const auto counted = [&] {
-        return std::any_of(statements.begin(), statements.end(),
-                           [](const QString& sql) { return sql.contains("count(", Qt::CaseInsensitive); });
-    };
+    StatementTrace trace(Db());
+    QStringList& statements = trace.statements;
+    const auto counted = [&] { return !trace.Containing("count(").isEmpty(); };
     for (const Case& c : Cases()) {
         SCOPED_TRACE(std::string(c.index) + " " + c.filter + (c.handler ? " handler" : ""));
         std::vector<int> expected = Expected(c.order, c.where);
@@ -254,7 +243,6 @@ TEST_F(LazyCursorTest, TheEndIsReachedWithoutCounting) {
         EXPECT_EQ(t.RecNo(), static_cast<int>(expected.size()));
         EXPECT_EQ(t.RecordCount(), static_cast<int>(expected.size()));
     }
-    sqlite3_trace_v2(Db().Handle(), 0, nullptr, nullptr);
 }
 
 // A filter given as a handler examines the rows as far as they are asked for: opening, the first

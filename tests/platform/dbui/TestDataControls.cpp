@@ -7,6 +7,7 @@
 #include "db/Session.h"
 #include "db/Table.h"
 
+#include <QAccessible>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -431,6 +432,50 @@ private slots:
         QCOMPARE(combo.count(), 1);
         fiche_->table.Post();
         QCOMPARE(fiche_->Stored(1, kLib).toString(), QStringLiteral("AlphaZ"));
+    }
+
+    // Text set through the accessibility interface (a screen reader, an input method) edits the
+    // record like typed text; a read-only control refuses it and shows the field again.
+    void textSetThroughAccessibilityEditsTheRecord() {
+        QFETCH(bool, combo);
+        QFETCH(bool, autoEdit);
+        fiche_->Fill();
+        Window w;
+        w.source.SetDataSet(&fiche_->table);
+        w.source.SetAutoEdit(autoEdit);
+        QLineEdit* edit = &w.Add<TDBEdit>(kLib);
+        const dbui::DataLink* link = static_cast<TDBEdit*>(edit);
+        if (combo) {
+            delete edit;
+            auto& box = w.Add<TDBComboBox>(kLib);
+            box.setEditable(true);
+            box.addItems({QStringLiteral("Beta")});
+            edit = box.lineEdit();
+            link = &box;
+        }
+        w.ShowIt();
+
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+        QVERIFY(accessible && accessible->editableTextInterface());
+        accessible->editableTextInterface()->replaceText(0, int(edit->text().size()),
+                                                         QStringLiteral("Delta"));
+        QCoreApplication::processEvents();
+        if (!autoEdit) {
+            QCOMPARE(edit->text(), QStringLiteral("Alpha"));
+            QCOMPARE(fiche_->table.State(), db::DataSetState::Browse);
+            return;
+        }
+        QCOMPARE(fiche_->table.State(), db::DataSetState::Edit);
+        QVERIFY(link->Modified());
+        fiche_->table.Post();
+        QCOMPARE(fiche_->Stored(1, kLib).toString(), QStringLiteral("Delta"));
+    }
+    void textSetThroughAccessibilityEditsTheRecord_data() {
+        QTest::addColumn<bool>("combo");
+        QTest::addColumn<bool>("autoEdit");
+        QTest::newRow("edit") << false << true;
+        QTest::newRow("editable combo box") << true << true;
+        QTest::newRow("read-only edit") << false << false;
     }
 
     void autoEditOffRefusesTypingWhileBrowsing() {

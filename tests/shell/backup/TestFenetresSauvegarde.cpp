@@ -1,4 +1,5 @@
 #include "Environnement.h"
+#include "NomsAccessibles.h"
 #include "OptionsDossier.h"
 #include "RestParam.h"
 #include "SvgDossier.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -210,6 +212,15 @@ private slots:
             QCOMPARE(fenetre.validateFocusedField(), son.accepte);
             QCOMPARE(env_->boites.isEmpty(), son.accepte);
         }
+    }
+
+    // Every field is named for a screen reader, and the seven tabs fit without scroll arrows.
+    void nomsEtOnglets() {
+        TfPrefDossier fenetre;
+        Montre(fenetre);
+        QCOMPARE(ControlesSansNom(&fenetre), QStringList());
+        const QRect derniere = fenetre.Pages->tabBar()->tabRect(fenetre.Pages->count() - 1);
+        QVERIFY(derniere.right() <= fenetre.Pages->tabBar()->width());
     }
 
     void chequesSeuls() {

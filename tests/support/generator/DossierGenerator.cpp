@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -56,6 +58,10 @@ public:
     Insert& Text(int i, const QString& v) {
         const QByteArray utf8 = v.toUtf8();
         sqlite3_bind_text(stmt_, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Insert& Value(int i, sqlite3_value* v) {
+        sqlite3_bind_value(stmt_, i, v);
         return *this;
     }
     Insert& Date(int i, const QDate& d) {
@@ -312,12 +318,48 @@ void PaymentMethods(sqlite3* db) {
     }
 }
 
+// Copies the columns of the rows of a list of the program folder (a file holding one table of its
+// name) that the condition keeps.
+void CopyList(sqlite3* db, const QString& table, const QString& columns, const QString& condition) {
+    sqlite3* list = nullptr;
+    const QByteArray path =
+        QDir(QStringLiteral(LEDGORA_DATA_DIR)).filePath(table + QStringLiteral(".db")).toUtf8();
+    const auto closing = qScopeGuard([&list] { sqlite3_close(list); });
+    if (sqlite3_open_v2(path.constData(), &list, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        Fail(list, path.constData());
+    const QByteArray select =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns, table, condition).toUtf8();
+    sqlite3_stmt* rows = nullptr;
+    const auto finalizing = qScopeGuard([&rows] { sqlite3_finalize(rows); });
+    if (sqlite3_prepare_v2(list, select.constData(), -1, &rows, nullptr) != SQLITE_OK)
+        Fail(list, select.constData());
+    const int count = sqlite3_column_count(rows);
+    QStringList places;
+    for (int i = 1; i <= count; ++i)
+        places << QStringLiteral("?%1").arg(i);
+    Insert insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table, columns, places.join(QStringLiteral(", ")))
+                          .toUtf8()
+                          .constData());
+    int step;
+    while ((step = sqlite3_step(rows)) == SQLITE_ROW) {
+        for (int i = 0; i < count; ++i)
+            insert.Value(i + 1, sqlite3_column_value(rows, i));
+        insert.Run();
+    }
+    if (step != SQLITE_DONE)
+        Fail(list, select.constData());
+}
+
 // The rows, through the dossier database's own connection (its collations and text rules).
 void FillTables(sqlite3* db, const Options& options) {
     Exec(db, "BEGIN");
-    Insert devise(db,
-                  "INSERT INTO Devise (Code, Lib, Abrev, Symb, Nbdec) VALUES ('EUR', 'Euro', 'EUR', '€', 2)");
-    devise.Run();
+    // The dossier's currency and the counter-value's, with their rates, as a new dossier has them.
+    CopyList(db, QStringLiteral("Devise"), QStringLiteral("Code, Lib, Abrev, Pays, Zoneuro, Nbdec, Symb"),
+             QStringLiteral("Code COLLATE BINARY IN ('EUR', 'FRF')"));
+    CopyList(db, QStringLiteral("Changedv"), QStringLiteral("Devise1, Devise2, Dtmaj, Cours"),
+             QStringLiteral(
+                 "Devise1 COLLATE BINARY IN ('EUR', 'FRF') AND Devise2 COLLATE BINARY IN ('EUR', 'FRF')"));
     Categories(db, options);
     if (options.payeeList)
         Payees(db, options);

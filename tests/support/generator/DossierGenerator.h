@@ -10,7 +10,8 @@ namespace generator {
 // What a generated dossier holds: `operations` register operations over `accounts` accounts from
 // 2000 to 2025, with categories, payees, splits (one in twenty), transfers (one in twenty, two rows
 // each), deferred and cancelled operations and reconciled ones; the accounts' figures agree with
-// their operations. The same options give the same rows.
+// their operations; the euro and the French franc with their rates, as in a new dossier. The same
+// options give the same rows.
 struct Options {
     int operations = 10000;
     int accounts = 12;
