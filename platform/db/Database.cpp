@@ -165,6 +165,8 @@ void Database::Impl::Connect(const QString& mainPath) {
     sql::RegisterTextRules(db);
     sqlite3_set_authorizer(db, Authorize, this);
     Exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    // Savepoint journals in memory: past 64 KiB they would go to a temporary file, one write per page.
+    Exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     files.clear();
     if (mainIsTables) {
         files.push_back(File(mainPath, QStringLiteral("main")));
