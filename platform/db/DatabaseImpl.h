@@ -73,6 +73,9 @@ struct Database::Impl {
 
     // Tables.
     TableLocation Locate(const QString& table);
+    // The file that holds or would hold the table, attached when needed (-1 when none can).
+    int FileOfTable(const QString& table);
+    TableLocation FindTable(int file, const QString& table); // invalid when the file lacks it
     TableLocation LocateOrThrow(const QString& table);
     TableLocation LocateAccessible(const QString& table); // also checks the password
     void CheckAccess(const TableLocation& location, const QString& table);
@@ -156,6 +159,21 @@ struct Database::Impl {
     QString deniedTable;
     bool aborted = false;     // SQLite ended the transaction itself (after an I/O error)
     QStringList unconfigured; // schemas attached inside a transaction
+};
+
+// A read transaction over its scope when no transaction is open, so that the statements of the
+// scope take the lock of each file they read once and see one state of it. Nothing in the scope may
+// attach a file or start a transaction.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database::Impl& d);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Database::Impl& d_;
+    bool open_;
 };
 
 template <class Work> void Database::Impl::Atomically(Work&& work) {
