@@ -323,13 +323,27 @@ void BM_PeakMemory(benchmark::State& state) {
                 static_cast<long>(state.range(0)), peak, empty);
 }
 
+void Sizes(benchmark::internal::Benchmark* b, int iterations) {
+    b->Arg(10000)
+        ->Arg(100000)
+        ->Arg(1000000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    Sizes(b, 3);
+}
+
+// A work of a few milliseconds: enough iterations that a moment of load elsewhere weighs little.
+void ShortWorkSizes(benchmark::internal::Benchmark* b) {
+    Sizes(b, 30);
 }
 
 } // namespace
 
-BENCHMARK(BM_OpenDossier)->Apply(Sizes);
+BENCHMARK(BM_OpenDossier)->Apply(ShortWorkSizes);
 BENCHMARK(BM_OpenEcriCursor)->Apply(Sizes);
 BENCHMARK(BM_FilteredCursorFirstRow)->Apply(Sizes);
 BENCHMARK(BM_LastRow)->Apply(Sizes);

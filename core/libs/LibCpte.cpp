@@ -131,12 +131,16 @@ void w_RecalcSoldeCpte(int Code) {
                      "SELECT Etat, Sens, Mt, Dtpoint FROM Ecri WHERE Cpte = ? AND Genre = '%1' ORDER BY Code")
                      .arg(kGenreOperation),
                  {Code});
+    // The codes compared as stored bytes, without a string per row.
+    const QByteArray effective = kEtatEffective.toUtf8();
+    const QByteArray differee = kEtatDifferee.toUtf8();
+    const QByteArray debit = kSensDebit.toUtf8();
     while (e.Next()) {
-        const QString etat = e.AsString(0);
-        if (etat != kEtatEffective && etat != kEtatDifferee)
+        const QByteArrayView etat = e.Utf8(0);
+        if (etat != effective && etat != differee)
             continue;
-        const double mt = e.AsString(1) == kSensDebit ? -e.AsFloat(2) : e.AsFloat(2);
-        if (etat == kEtatEffective) {
+        const double mt = e.Utf8(1) == debit ? -e.AsFloat(2) : e.AsFloat(2);
+        if (etat == effective) {
             reel = Arrondi5(reel + mt);
             if (!e.IsNull(3))
                 bqe = Arrondi5(bqe + mt);

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -204,9 +205,11 @@ void Database::Impl::Reconnect(const QString& mainPath) {
 
 QHash<QString, QStringList> Database::Impl::FolderFiles() const {
     QHash<QString, QStringList> result;
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        result[name.toLower()].append(name);
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden);
+    while (entries.hasNext()) {
+        const QString name = entries.nextFileInfo().fileName();
+        QStringList& names = result[name.toLower()];
+        names.insert(std::lower_bound(names.begin(), names.end(), name), name); // in name order
     }
     return result;
 }
@@ -305,12 +308,15 @@ void Database::Impl::ConfigurePending() {
 void Database::Impl::LoadProtection(File& file) {
     file.isProtected = false;
     file.checkedVersion = std::numeric_limits<quint64>::max();
-    sql::Statement exists(
-        db, QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=?1")
-                .arg(sql::Quote(file.schema)));
-    exists.Bind(1, kProtectionTable);
-    if (!exists.Step() || exists.Int64(0) == 0) {
-        return;
+    // Whether the table exists, from the schema the connection just read (no statement).
+    const int rc = sqlite3_table_column_metadata(db, file.schema.toUtf8().constData(),
+                                                 kProtectionTable.toUtf8().constData(), nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_ERROR) {
+        return; // no such table
+    }
+    if (rc != SQLITE_OK) {
+        sql::Throw(db, rc, file.path);
     }
     sql::Statement read(db, QStringLiteral("SELECT salt, hash FROM %1.%2 LIMIT 1")
                                 .arg(sql::Quote(file.schema), sql::Quote(kProtectionTable)));
@@ -339,34 +345,49 @@ bool Database::Impl::Unlocked(File& file) {
 // ---------------------------------------------------------------------------------------------
 // Tables
 
-TableLocation Database::Impl::Locate(const QString& table) {
+int Database::Impl::FileOfTable(const QString& table) {
     const QString bare = BareTableName(table);
     if (bare.isEmpty()) {
-        return {};
+        return -1;
     }
     const QHash<QString, QStringList> present = FolderFiles();
     QString path = FindFile(present, bare + QLatin1String(".db"));
     if (path.isEmpty()) {
         path = FindFile(present, TablesFileName());
     }
-    if (path.isEmpty()) {
-        return {};
-    }
-    const int file = EnsureFile(path);
+    return path.isEmpty() ? -1 : EnsureFile(path);
+}
+
+TableLocation Database::Impl::FindTable(int file, const QString& table) {
     const QString schema = files[file].schema;
-    sql::Statement find(Cached(
-        QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND lower(name)=lower(?1)")
-            .arg(sql::Quote(schema))));
-    find.Bind(1, bare);
-    if (!find.Step()) {
+    const QString bare = BareTableName(table);
+    // Names equal but for the case of ASCII letters first (no text function called per row), then
+    // names equal once lower-cased.
+    QString name;
+    for (const char* match : {"name=?1 COLLATE NOCASE", "lower(name)=lower(?1)"}) {
+        sql::Statement find(
+            Cached(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table' AND %2")
+                       .arg(sql::Quote(schema), QLatin1String(match))));
+        find.Bind(1, bare);
+        if (find.Step()) {
+            name = find.Text(0);
+            break;
+        }
+    }
+    if (name.isNull()) {
         return {};
     }
     TableLocation location;
     location.file = file;
     location.schema = schema;
-    location.name = find.Text(0);
-    location.key = QFileInfo(path).fileName().toLower() + u':' + location.name.toLower();
+    location.name = name;
+    location.key = QFileInfo(files[file].path).fileName().toLower() + u':' + location.name.toLower();
     return location;
+}
+
+TableLocation Database::Impl::Locate(const QString& table) {
+    const int file = FileOfTable(table);
+    return file < 0 ? TableLocation() : FindTable(file, table);
 }
 
 TableLocation Database::Impl::LocateOrThrow(const QString& table) {
@@ -432,7 +453,14 @@ Database::Impl::TableShape& Database::Impl::Shape(const QString& table) {
         return shape;
     }
     shape = TableShape();
-    TableLocation location = LocateAccessible(table);
+    const int file = FileOfTable(table);
+    // The name, the definitions and the schema version are read under one lock of the file.
+    const ReadTransaction transaction(*this);
+    TableLocation location = file < 0 ? TableLocation() : FindTable(file, table);
+    if (!location.Valid()) {
+        ThrowTableNotFound(table);
+    }
+    CheckAccess(location, table);
     TableShape read;
     read.defs = ReadFieldDefs(location);
     read.indexes = ReadIndexDefs(location);
@@ -628,6 +656,11 @@ void Database::Impl::Exec(const QString& sql) {
     statement.Run();
 }
 
+void Database::Impl::ExecCached(const QString& sql) {
+    sql::Statement statement(Cached(sql));
+    statement.Run();
+}
+
 void Database::Impl::ClearCache() {
     for (const CachedStatement& entry : cache) {
         sqlite3_finalize(entry.statement);
@@ -651,6 +684,25 @@ sql::PreparedText Database::Impl::PrepareUserText(const QString& text) {
         }
     }
     return prepared;
+}
+
+ReadTransaction::ReadTransaction(Database::Impl& d)
+    : d_(d), open_(d.level == 0 && sqlite3_get_autocommit(d.db) != 0) {
+    if (open_) {
+        sql::Statement(d_.Cached(QStringLiteral("BEGIN"))).Run();
+    }
+}
+
+ReadTransaction::~ReadTransaction() {
+    if (!open_ || sqlite3_get_autocommit(d_.db)) {
+        return; // none begun, or SQLite ended it after an error
+    }
+    try {
+        sql::Statement(d_.Cached(QStringLiteral("COMMIT"))).Run();
+    } catch (const std::exception& error) {
+        // A destructor must not throw; a transaction that wrote nothing has nothing to lose.
+        qWarning("Fin de lecture impossible : %s", error.what());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -733,14 +785,14 @@ void Database::StartTransaction() {
         }
         // Deferred: each file is locked for writing when first written, so that work on one file
         // commits without a super-journal (SQLite waits up to the busy timeout for a lock).
-        d->Exec(QStringLiteral("BEGIN"));
+        d->ExecCached(QStringLiteral("BEGIN"));
         d->aborted = false;
     } else if (!d->aborted) {
         if (sqlite3_get_autocommit(d->db)) {
             d->aborted = true; // SQLite rolled the whole transaction back after an error
             d->AfterRollback();
         } else {
-            d->Exec(QStringLiteral("SAVEPOINT lvl%1").arg(d->level + 1));
+            d->ExecCached(QStringLiteral("SAVEPOINT lvl%1").arg(d->level + 1));
         }
     }
     ++d->level;
@@ -763,14 +815,15 @@ void Database::Commit() {
             QStringLiteral("La transaction a été annulée par le moteur ; rien n'a été enregistré."));
     }
     if (d->level == 1) {
-        d->Exec(QStringLiteral("COMMIT")); // a failure leaves the transaction open for the caller's rollback
+        d->ExecCached(
+            QStringLiteral("COMMIT")); // a failure leaves the transaction open for the caller's rollback
         d->level = 0;
         d->ConfigurePending();
         if (d->reconnectPending) {
             d->Reconnect(d->FindFile(TablesFileName()));
         }
     } else {
-        d->Exec(QStringLiteral("RELEASE lvl%1").arg(d->level));
+        d->ExecCached(QStringLiteral("RELEASE lvl%1").arg(d->level));
         --d->level;
     }
 }

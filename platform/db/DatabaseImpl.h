@@ -73,6 +73,9 @@ struct Database::Impl {
 
     // Tables.
     TableLocation Locate(const QString& table);
+    // The file that holds or would hold the table, attached when needed (-1 when none can).
+    int FileOfTable(const QString& table);
+    TableLocation FindTable(int file, const QString& table); // invalid when the file lacks it
     TableLocation LocateOrThrow(const QString& table);
     TableLocation LocateAccessible(const QString& table); // also checks the password
     void CheckAccess(const TableLocation& location, const QString& table);
@@ -119,6 +122,7 @@ struct Database::Impl {
     sqlite3_stmt* Cached(const QString& sql);
     sqlite3_stmt* Prepare(const QString& sql); // with the password check of the authorizer
     void Exec(const QString& sql);
+    void ExecCached(const QString& sql); // a statement run often (transactions), kept prepared
     void ClearCache();
     // SQL as the code writes it: attaches the files it names, rewrites names and parameters.
     sql::PreparedText PrepareUserText(const QString& text);
@@ -155,6 +159,21 @@ struct Database::Impl {
     QString deniedTable;
     bool aborted = false;     // SQLite ended the transaction itself (after an I/O error)
     QStringList unconfigured; // schemas attached inside a transaction
+};
+
+// A read transaction over its scope when no transaction is open, so that the statements of the
+// scope take the lock of each file they read once and see one state of it. Nothing in the scope may
+// attach a file or start a transaction.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database::Impl& d);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Database::Impl& d_;
+    bool open_;
 };
 
 template <class Work> void Database::Impl::Atomically(Work&& work) {

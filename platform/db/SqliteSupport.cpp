@@ -145,9 +145,17 @@ void RegisterTextRules(sqlite3* db) {
 }
 
 QString Quote(const QString& identifier) {
-    QString quoted = identifier;
-    quoted.replace(u'"', QLatin1String("\"\""));
-    return u'"' + quoted + u'"';
+    QString quoted;
+    quoted.reserve(identifier.size() + 2);
+    quoted += u'"';
+    for (const QChar c : identifier) {
+        if (c == u'"') {
+            quoted += u'"';
+        }
+        quoted += c;
+    }
+    quoted += u'"';
+    return quoted;
 }
 
 bool IsTextType(FieldType type) {
@@ -171,28 +179,32 @@ QString DeclaredType(const FieldDef& field) {
 }
 
 FieldType TypeOfDeclared(const QString& declared, int* size) {
-    const QString upper = declared.trimmed().toUpper();
+    const QStringView text = QStringView(declared).trimmed();
     *size = 0;
-    const int open = upper.indexOf(u'(');
+    const qsizetype open = text.indexOf(u'(');
     if (open >= 0) {
-        *size = upper.mid(open + 1, upper.indexOf(u')', open) - open - 1).section(u',', 0, 0).toInt();
+        const QStringView inside = text.mid(open + 1, text.indexOf(u')', open) - open - 1);
+        *size = inside.left(inside.indexOf(u',')).toInt();
     }
-    const QString word = upper.left(open >= 0 ? open : upper.size()).section(u' ', 0, 0).trimmed();
+    const QStringView head = text.left(open >= 0 ? open : text.size());
+    const QStringView word = head.left(head.indexOf(u' ')).trimmed();
     for (const TypeName& name : kTypeNames) {
-        if (word == QLatin1String(name.word)) {
+        if (word.compare(QLatin1String(name.word), Qt::CaseInsensitive) == 0) {
             return name.type;
         }
     }
     // A table made by plain SQL: go by SQLite's affinity rules.
-    if (upper.contains(QLatin1String("INT"))) {
+    const auto has = [&](const char* part) {
+        return text.contains(QLatin1String(part), Qt::CaseInsensitive);
+    };
+    if (has("INT")) {
         return FieldType::Integer;
     }
-    if (upper.contains(QLatin1String("CHAR")) || upper.contains(QLatin1String("CLOB")) ||
-        upper.contains(QLatin1String("TEXT"))) {
+    if (has("CHAR") || has("CLOB") || has("TEXT")) {
         return *size > 0 ? FieldType::String : FieldType::Memo;
     }
-    if (upper.isEmpty() || upper.contains(QLatin1String("BLOB"))) {
-        return upper.isEmpty() ? FieldType::Unknown : FieldType::Blob;
+    if (text.isEmpty() || has("BLOB")) {
+        return text.isEmpty() ? FieldType::Unknown : FieldType::Blob;
     }
     return FieldType::Float;
 }
@@ -261,10 +273,32 @@ void Bind(sqlite3_stmt* stmt, int index, const QVariant& value) {
     case QMetaType::Float:
         rc = sqlite3_bind_double(stmt, index, value.toDouble());
         break;
-    case QMetaType::QDate:
-        rc = sqlite3_bind_text(stmt, index, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
-                               SQLITE_TRANSIENT);
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        date.getDate(&year, &month, &day);
+        if (year >= 1 && year <= 9999) {
+            // "yyyy-MM-dd", as QDate writes it in ISO form, without building a string.
+            char text[10];
+            const auto digits = [&text](int at, int number, int count) {
+                for (int i = at + count - 1; i >= at; --i, number /= 10) {
+                    text[i] = static_cast<char>('0' + number % 10);
+                }
+            };
+            digits(0, year, 4);
+            text[4] = '-';
+            digits(5, month, 2);
+            text[7] = '-';
+            digits(8, day, 2);
+            rc = sqlite3_bind_text(stmt, index, text, 10, SQLITE_TRANSIENT);
+        } else {
+            rc = sqlite3_bind_text(stmt, index, date.toString(Qt::ISODate).toUtf8().constData(), -1,
+                                   SQLITE_TRANSIENT);
+        }
         break;
+    }
     case QMetaType::QTime:
         rc = sqlite3_bind_text(stmt, index,
                                value.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8().constData(), -1,
@@ -283,9 +317,10 @@ void Bind(sqlite3_stmt* stmt, int index, const QVariant& value) {
         break;
     }
     default: {
-        const QString text = value.toString();
-        rc = sqlite3_bind_text16(stmt, index, text.utf16(), static_cast<int>(text.size() * 2),
-                                 SQLITE_TRANSIENT);
+        // As UTF-8, the connection's encoding, so that SQLite stores it without converting it.
+        const QByteArray text = value.toString().toUtf8();
+        rc =
+            sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         break;
     }
     }

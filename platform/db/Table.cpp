@@ -393,11 +393,13 @@ struct Table::Cursor {
         QString columns;
         QString placeholders;
         for (int i = 0; i < defs.size(); ++i) {
-            const QString column = sql::Quote(defs.at(i).name);
-            const QString place = u'?' + QString::number(i + 1);
-            const QLatin1String separator(i == 0 ? "" : ",");
-            columns += separator + column;
-            placeholders += separator + place;
+            if (i > 0) {
+                columns += u',';
+                placeholders += u',';
+            }
+            columns += sql::Quote(defs.at(i).name);
+            placeholders += u'?';
+            placeholders += QString::number(i + 1);
         }
         const QString table = location.Qualified();
         Database::Impl::TableSql texts;

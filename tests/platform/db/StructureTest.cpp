@@ -65,6 +65,34 @@ TEST_F(DbTest, ATableFileFoundWithoutRegardToCase) {
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("Tables.db")));
 }
 
+// Opening reads the table's definitions under one read of its file, then leaves the file free for
+// other connections to write.
+TEST_F(DbTest, ATableOpensWhateverTheCaseOfItsNameAndLeavesTheFileFree) {
+    Db().CreateTable("Échéance", {{"Lib", FieldType::String, 10, false}},
+                     {{.name = "I_Lib", .fields = {"Lib"}}});
+    db::Session::instance().CloseAll();
+    const struct {
+        const char* name;
+        bool found;
+    } cases[] = {{"Échéance", true}, {"ÉCHÉANCE", true}, {"échéance", true}, {"ECHEANCE", false}};
+    for (const auto& [name, found] : cases) {
+        SCOPED_TRACE(name);
+        db::Table t;
+        if (!found) {
+            ExpectEngineError(db::ErrorCode::TableNotFound, [&] { OpenTable(t, name); });
+            continue;
+        }
+        OpenTable(t, name);
+        EXPECT_EQ(t.FieldCount(), 1);
+        EXPECT_NE(sqlite3_get_autocommit(Db().Handle()), 0);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(Db().TableFile(name)).constData(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(other);
+        sqlite3_close(other);
+    }
+}
+
 TEST_F(DbTest, NullZeroAndEmptyStayDistinct) {
     CreateAccounts();
     db::Table t;
