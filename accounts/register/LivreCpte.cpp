@@ -4,6 +4,7 @@
 #include "EcriModel.h"
 #include "EcriOper.h"
 #include "EcriPlan.h"
+#include "GrilleRepliable.h"
 #include "LdgrRes.h"
 #include "ListeModel.h"
 #include "PropCpte.h"
@@ -306,6 +307,9 @@ void TfLivreCpte::construitFiltre(QWidget* parent) {
     boite(cbFiltreDebits, "cbFiltreDebits", QStringLiteral("Débits"), 1, 2);
     boite(cbFiltreCredits, "cbFiltreCredits", QStringLiteral("Crédits"), 2, 2);
 
+    // Narrow, each range goes under the prefixes on two rows.
+    QList<TGrilleRepliable::Place> large;
+    QList<TGrilleRepliable::Place> etroite;
     auto paire = [&](const QString& texte, QWidget* de, QWidget* a, int ligne, const QString& nom) {
         auto* l = new QLabel(texte, parent);
         l->setBuddy(de);
@@ -313,10 +317,12 @@ void TfLivreCpte::construitFiltre(QWidget* parent) {
         a->setAccessibleName(nom + QStringLiteral(" (fin)"));
         auto* et = new QLabel(QStringLiteral("et"), parent);
         et->setBuddy(a);
-        grille->addWidget(l, ligne, 3);
-        grille->addWidget(de, ligne, 4);
-        grille->addWidget(et, ligne, 5);
-        grille->addWidget(a, ligne, 6);
+        et->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        large << TGrilleRepliable::Place{l, ligne, 3} << TGrilleRepliable::Place{de, ligne, 4}
+              << TGrilleRepliable::Place{et, ligne, 5} << TGrilleRepliable::Place{a, ligne, 6};
+        const int bas = 5 + 2 * (ligne - 1);
+        etroite << TGrilleRepliable::Place{l, bas, 0} << TGrilleRepliable::Place{de, bas, 1}
+                << TGrilleRepliable::Place{et, bas + 1, 0} << TGrilleRepliable::Place{a, bas + 1, 1};
     };
     sdeFiltreDeb = new TKlevDateEdit(parent);
     sdeFiltreFin = new TKlevDateEdit(parent);
@@ -354,7 +360,9 @@ void TfLivreCpte::construitFiltre(QWidget* parent) {
     bFiltreAppliquer->setToolTip(QStringLiteral("Appliquer le filtre"));
     bFiltreAppliquer->setAccessibleName(QStringLiteral("Appliquer"));
     bFiltreAppliquer->setEnabled(false);
-    grille->addWidget(bFiltreAppliquer, 4, 6);
+    large << TGrilleRepliable::Place{bFiltreAppliquer, 4, 6};
+    etroite << TGrilleRepliable::Place{bFiltreAppliquer, 8, 2};
+    new TGrilleRepliable(*parent, *grille, large, etroite);
 
     auto modifie = [this] { bFiltreAppliquer->setEnabled(true); };
     for (QCheckBox* cb : {cbFiltreRappr, cbFiltreNonRappr, cbFiltreAnnulees, cbFiltreDifferees})
@@ -400,8 +408,8 @@ void TfLivreCpte::construitSoldesProgr(QWidget* parent) {
     ligne(QStringLiteral("Solde banque:"), lSoldesProgrBqe, lSoldesProgrBqeEuros, 3);
     ligne(QStringLiteral("Solde différé:"), lSoldesProgrDiff, lSoldesProgrDiffEuros, 4);
     lSoldesProgrNbOper = new QLabel(parent);
-    grille->addWidget(lSoldesProgrNbOper, 2, 3);
     grille->setColumnStretch(4, 1);
+    new TGrilleRepliable(*parent, *grille, {{lSoldesProgrNbOper, 2, 3}}, {{lSoldesProgrNbOper, 5, 0, 1, 3}});
 }
 
 void TfLivreCpte::construitSoldes(QWidget* parent) {
@@ -424,8 +432,8 @@ void TfLivreCpte::construitSoldes(QWidget* parent) {
     ligne(lSoldeDiffLib, lTotDiff, lTotDiffEuros, "lTotDiff", 2);
     lNbOper = new QLabel(parent);
     lNbOper->setObjectName(QStringLiteral("lNbOper"));
-    grille->addWidget(lNbOper, 0, 3);
     grille->setColumnStretch(4, 1);
+    new TGrilleRepliable(*parent, *grille, {{lNbOper, 0, 3}}, {{lNbOper, 3, 0, 1, 3}});
 }
 
 void TfLivreCpte::FormShow() {

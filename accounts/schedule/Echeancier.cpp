@@ -405,6 +405,9 @@ QString TfEcheancier::DeviseCompte(int Cpte) {
 }
 
 void TfEcheancier::tEcheancCalcFields() {
+    // Opening an empty schedule computes the fields of no occurrence.
+    if (tEcheanc.IsEmpty())
+        return;
     const QString etat = tEcheanc.Etat->AsString();
     int image = -1;
     if (etat == kEchDue)

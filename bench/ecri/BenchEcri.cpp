@@ -6,6 +6,7 @@
 #include "data/DBModel.h"
 #include "data/DataModule.h"
 #include "data/DataModules.h"
+#include "data/DmCompte.h"
 #include "db/Database.h"
 #include "db/Session.h"
 #include "dossier/Devises.h"
@@ -105,7 +106,7 @@ void BindText(sqlite3_stmt* s, int i, const QString& v) {
 }
 
 // What one save of a new operation writes: the code counter, the account's entry number, the row,
-// the account's figures, in one transaction.
+// the account's figures that change (count and balances), in one transaction.
 void SaveBare(Dossier& dossier, int n) {
     sqlite3* h = dossier.Handle();
     Statement begin(h, "BEGIN");
@@ -117,7 +118,7 @@ void SaveBare(Dossier& dossier, int n) {
                      "Ventil, Paimnt, Tiers, Nature, Dtpoint, Dtdeb, Mtdvd) "
                      "VALUES (?, 1, ?, ?, 'O', 'N', 'E', 'EUR', ?, ?, 0, 0, '', ?, ?, NULL, NULL, ?)");
     Statement soldes(h, "UPDATE Compte SET Nboper = Nboper + 1, Soldereel = round(Soldereel + ?1, 5), "
-                        "Soldediff = round(Soldediff + ?1, 5), Dtmodif = ?2 WHERE Code = 1");
+                        "Soldediff = round(Soldediff + ?1, 5) WHERE Code = 1");
     for (int i = 0; i < n; ++i) {
         const double mt = Montant(i);
         const double signe = i % 3 ? -mt : mt;
@@ -134,7 +135,6 @@ void SaveBare(Dossier& dossier, int n) {
         sqlite3_bind_double(*insert, 8, signe);
         insert.Run();
         sqlite3_bind_double(*soldes, 1, signe);
-        BindText(*soldes, 2, QDateTime::currentDateTime().toString(Qt::ISODate));
         soldes.Run();
         commit.Run();
     }
@@ -203,6 +203,8 @@ void RecalcBare(Dossier& dossier) {
 
 void BM_RecalcSoldeCpte(benchmark::State& state) {
     Dossier dossier(static_cast<int>(state.range(0)));
+    CreeDmCompte();      // the accounts module, as the dossier's opening makes it
+    RecalcBare(dossier); // the account's pages read once, so that neither side is timed on a cold cache
     bench::Compare(
         state, "w_RecalcSoldeCpte (one account)", 1.5,
         [&] {

@@ -9,27 +9,18 @@
 #include "Echeancier.h"
 #include "support/BenchReport.h"
 #include "support/BenchWindows.h"
+#include "support/GrandDossier.h"
 
-#include "data/DataModules.h"
-#include "data/TablePasswords.h"
-#include "db/Database.h"
-#include "db/Session.h"
-#include "dossier/DmDossier.h"
-#include "dossier/OuvreDossier.h"
+#include "db/OwnConnection.h"
 #include "ecri/LibEch.h"
 #include "grid/KlevDBGrid.h"
 #include "services/Dates.h"
-#include "services/Globals.h"
-#include "services/MsgDlg.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QDir>
 #include <QLocale>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSettings>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -93,46 +84,25 @@ void AjoutePlans(sqlite3* h, int plans) {
 }
 
 // A copy of a dossier opened in a shown main window.
-class Dossier {
-public:
-    explicit Dossier(const QString& source) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages_.path());
-        DefinitRepDossiers(racine_.path());
-        db::Session::instance().AddPassword(MotPasseTables2());
-        DefinitAfficheurBoite([](const DemandeBoite&) { return IDOK; });
-        rep = racine_.filePath(QStringLiteral("Echeancier.vqw"));
-        QDir().mkpath(rep);
-        generator::CopyDossier(source, rep);
-        w_OuvreDossier(rep, true);
-        principale.setCentralWidget(zone);
-        principale.resize(1200, 800);
-        principale.show();
-        DefinitFenetrePrincipale(&principale);
-    }
-    ~Dossier() {
-        delete zone;
-        DefinitFenetrePrincipale(nullptr);
-        if (dmDossier)
-            w_FermeDossier();
-    }
-    sqlite3* Handle() { return dmDossier->dbLedgora().Handle(); }
+struct Dossier {
+    explicit Dossier(const QString& source) : dossier(source) {}
+    sqlite3* Handle() { return dossier.Handle(); }
 
-    QTemporaryDir reglages_, racine_;
-    QString rep;
-    QMainWindow principale;
-    QMdiArea* zone = new QMdiArea;
+    bench::GrandDossier dossier;
+    bench::MainWindow fenetre;
+    QMdiArea* const zone = fenetre.zone;
 };
 
-// The generated dossier with that many plans, built once; each use takes a fresh copy.
+// The shared generated dossier of 10 000 operations with that many plans, built once; each use
+// takes a fresh copy.
 QString DossierModele(int plans) {
     static std::map<int, std::unique_ptr<QTemporaryDir>> modeles;
     std::unique_ptr<QTemporaryDir>& modele = modeles[plans];
     if (!modele) {
         modele = std::make_unique<QTemporaryDir>();
-        Dossier d(generator::SharedDossier({.operations = 10000}));
-        AjoutePlans(d.Handle(), plans);
-        w_FermeDossier();
-        generator::CopyDossier(d.rep, modele->path());
+        generator::CopyDossier(generator::SharedDossier({.operations = 10000}), modele->path());
+        const db::OwnConnection tables(modele->filePath(QStringLiteral("Tables.db")));
+        AjoutePlans(tables.get(), plans);
     }
     return modele->path();
 }

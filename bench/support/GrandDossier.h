@@ -23,14 +23,17 @@ namespace bench {
 class GrandDossier {
 public:
     explicit GrandDossier(int operations) : GrandDossier(generator::Options{.operations = operations}) {}
-    explicit GrandDossier(const generator::Options& options) {
+    explicit GrandDossier(const generator::Options& options)
+        : GrandDossier(generator::SharedDossier(options)) {}
+    // A copy of the dossier in that folder (a shared generated dossier a bench completed).
+    explicit GrandDossier(const QString& source) {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, reglages_.path());
         DefinitRepDossiers(racine_.path());
         db::Session::instance().AddPassword(MotPasseTables2());
         DefinitAfficheurBoite([](const DemandeBoite&) { return IDOK; });
         const QString rep = racine_.filePath(QStringLiteral("Grand.vqw"));
         QDir().mkpath(rep);
-        generator::CopyDossier(generator::SharedDossier(options), rep);
+        generator::CopyDossier(source, rep);
         w_OuvreDossier(rep, true);
     }
     ~GrandDossier() { w_FermeDossier(); }

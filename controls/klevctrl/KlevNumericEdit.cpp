@@ -101,7 +101,8 @@ bool TKlevNumericEdit::TypeCharacter(QChar c) {
 
 void TKlevNumericEdit::focusInEvent(QFocusEvent* event) {
     // Coming back to a window whose focus this edit kept is not entering the edit.
-    if (!focused_) {
+    const bool entree = !focused_;
+    if (entree) {
         const QString shown = GetDisplayText();
         if (!shown.isEmpty())
             setText(WithoutGroupSeparators(shown));
@@ -111,6 +112,10 @@ void TKlevNumericEdit::focusInEvent(QFocusEvent* event) {
         update();
     }
     TKlevCustomEdit::focusInEvent(event);
+    // Entered by the keyboard or by the program (a grid's cell editor), the text is selected so that
+    // typing replaces it; a click places the cursor.
+    if (entree && event->reason() != Qt::MouseFocusReason)
+        selectAll();
 }
 
 void TKlevNumericEdit::focusOutEvent(QFocusEvent* event) {

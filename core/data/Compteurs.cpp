@@ -44,6 +44,11 @@ const std::array<DefCompteur, 15> kCompteurs = {{
      QStringLiteral("Dernier code import opération utilisé"), Forcage::SaufMoinsUn},
 }};
 
+MemoCompteurs*& MemoActif() {
+    static MemoCompteurs* memo = nullptr;
+    return memo;
+}
+
 bool EstForce(Forcage forcage, int force) {
     switch (forcage) {
     case Forcage::Aucun:
@@ -78,6 +83,20 @@ int NouvCode(Compteur compteur, int force) {
                 QStringLiteral("Le compteur %1 ne peut plus donner de code.").arg(def.cle));
         return valeur;
     };
+    if (MemoCompteurs* memo = MemoActif()) {
+        auto connu = memo->derniers_.find(compteur);
+        if (connu == memo->derniers_.end()) {
+            double dernier = 0;
+            const std::optional<double> lu =
+                w_LitParam(def.cle, &dernier) ? std::optional<double>(dernier) : std::nullopt;
+            memo->lus_.try_emplace(compteur, lu);
+            connu = memo->derniers_.emplace(compteur, lu).first;
+        }
+        const double valeur =
+            EstForce(def.forcage, force) ? verifie(force) : verifie(connu->second ? *connu->second + 1 : 1);
+        connu->second = valeur;
+        return static_cast<int>(std::trunc(valeur));
+    }
     if (EstForce(def.forcage, force)) {
         w_EcritParam(def.cle, QString(), def.lib, verifie(force));
         return force;
@@ -86,6 +105,26 @@ int NouvCode(Compteur compteur, int force) {
         return verifie(dernier ? *dernier + 1 : 1);
     });
     return static_cast<int>(std::trunc(valeur));
+}
+
+MemoCompteurs::MemoCompteurs() {
+    if (MemoActif())
+        throw std::logic_error("MemoCompteurs: a memo of the counters is already in use");
+    MemoActif() = this;
+}
+
+MemoCompteurs::~MemoCompteurs() {
+    MemoActif() = nullptr;
+}
+
+void MemoCompteurs::Ecrit() {
+    for (const auto& [compteur, dernier] : derniers_) {
+        const auto lu = lus_.find(compteur);
+        if (dernier && (lu == lus_.end() || lu->second != dernier))
+            w_EcritParam(DefinitionCompteur(compteur).cle, QString(), DefinitionCompteur(compteur).lib,
+                         *dernier);
+    }
+    lus_ = derniers_;
 }
 
 int w_NouvCodeVentilTmp(int Force) {

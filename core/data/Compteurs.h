@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <map>
+#include <optional>
+
 // The code counters: each holds in the parameter store (key DER_CODE_<ENTITY>, value Vn1) the last
 // code handed out for its entity.
 enum class Compteur {
@@ -44,6 +47,31 @@ const DefCompteur& DefinitionCompteur(Compteur compteur);
 // Forcing a counter that accepts no forced value is a programming error (std::invalid_argument); a
 // code outside the 32-bit range is refused (EDBEngineError InvalidValue).
 int NouvCode(Compteur compteur, int force = -1);
+
+// While one lives, NouvCode hands codes out from memory, reading each counter once, and Ecrit
+// writes the counters that moved: for a run of saves in which nothing else reads or writes the
+// counters. Valeurs and Reprend put the counters back as they were at a point of the run, when the
+// work done since is undone. The memo must be written before the run's commit; one left unwritten
+// writes nothing. Only one lives at a time (std::logic_error).
+class MemoCompteurs {
+public:
+    // The last code of each counter read so far (std::nullopt: the counter has no row).
+    using Valeurs = std::map<Compteur, std::optional<double>>;
+
+    MemoCompteurs();
+    ~MemoCompteurs();
+    MemoCompteurs(const MemoCompteurs&) = delete;
+    MemoCompteurs& operator=(const MemoCompteurs&) = delete;
+
+    const Valeurs& Etat() const { return derniers_; }
+    void Reprend(const Valeurs& etat) { derniers_ = etat; }
+    void Ecrit();
+
+private:
+    friend int NouvCode(Compteur compteur, int force);
+    Valeurs derniers_;
+    Valeurs lus_; // as stored when first read
+};
 
 // The staging split sets: the opening of a dossier forces the counter to 0.
 int w_NouvCodeVentilTmp(int Force);

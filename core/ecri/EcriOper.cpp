@@ -3,7 +3,6 @@
 #include "data/Codes.h"
 #include "data/DmCompte.h"
 #include "data/DmEcri.h"
-#include "data/DmPaiement.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
 #include "ecri/DevelopLibelle.h"
@@ -38,8 +37,7 @@ void TEcriOper::Enregistre() {
     const auto restaure = Memento();
     try {
         // The cheque book the payment draws on, when it numbers cheques itself (one search).
-        const QString carnet =
-            w_RechPaiementLib(Paimnt) ? dmPaiement->tPaiement.Chqauto->AsString() : QString();
+        const QString carnet = w_CarnetPaiement(Paimnt);
         ChqAuto1 = carnet == QLatin1String("1");
         ChqAuto2 = carnet == QLatin1String("2");
         if (ChqAuto1 || ChqAuto2) {

@@ -11,6 +11,8 @@
 #include "dossier/PrefDossier.h"
 #include "ecri/EcriOper.h"
 #include "ecri/EcriPlan.h"
+#include "libs/LibCpte.h"
+#include "libs/LibPaimnt.h"
 #include "services/Dates.h"
 #include "services/MsgDlg.h"
 #include "services/Outils.h"
@@ -84,6 +86,12 @@ void SaisitAutoEcheance(TEcriPlan& Plan, int Code) {
     Plan.SaisitEcheance(oper);
 }
 
+// The due-date limit of the automatic entry under way, read once at its start.
+std::optional<QDate>& LimiteDuLot() {
+    static std::optional<QDate> limite;
+    return limite;
+}
+
 } // namespace
 
 int w_NouvCodeEcheanc() {
@@ -100,6 +108,8 @@ bool w_CalcProchaineEcheance(int Period, std::optional<int> Nbech, std::optional
 }
 
 QDate DateLimiteEcheance() {
+    if (LimiteDuLot())
+        return *LimiteDuLot();
     const TPrefDossier& prefs = *DossierOuvert().Prefs;
     return Aujourdhui().addDays(prefs.EcheancRappel ? prefs.EcheancNbJours : 0);
 }
@@ -149,20 +159,40 @@ void w_SaisieAutoEcheances() {
     const QList<int> codes = LitCodes(dmEcheanc->qEchSaiAuto);
     TEcriPlan plan;
     db::Database& base = dmEcheanc->tEcheanc.GetDatabase();
+    // The counters and the accounts' numbers, balances and currencies are kept in memory for the
+    // run and written before its commit; an occurrence undone puts them back as they were before it.
+    MemoCompteurs compteurs;
+    MemoComptes comptes;
+    const MemoPaiements paiements;
+    LimiteDuLot() = DateLimiteEcheance();
+    const auto finLimite = qScopeGuard([] { LimiteDuLot().reset(); });
     // One durable commit for the run; each occurrence, from its loading to its next occurrence, is
     // a unit of work inside it, and a failure keeps the occurrences entered before it.
     db::Transaction lot(base);
+    const auto termine = [&] {
+        compteurs.Ecrit();
+        comptes.Ecrit();
+        lot.Commit();
+    };
     try {
         for (int code : codes) {
-            db::Transaction occurrence(base);
-            SaisitAutoEcheance(plan, code);
-            occurrence.Commit();
+            const MemoCompteurs::Valeurs avantCompteurs = compteurs.Etat();
+            const MemoComptes::Lignes avantComptes = comptes.Etat();
+            try {
+                db::Transaction occurrence(base);
+                SaisitAutoEcheance(plan, code);
+                occurrence.Commit();
+            } catch (...) {
+                compteurs.Reprend(avantCompteurs);
+                comptes.Reprend(avantComptes);
+                throw;
+            }
         }
     } catch (...) {
-        lot.Commit();
+        termine();
         throw;
     }
-    lot.Commit();
+    termine();
 }
 
 bool w_RechEcheancLib(const QString& Lib) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -37,6 +38,11 @@ TableCompte& TableDuMode(int iMode, const char* routine) {
         return dmCompte->tCpteBanque;
     ErreurInterneAbort(kModule, QString::fromLatin1(routine), 10,
                        QStringLiteral("Erreur interne, iMode = %d"), {iMode});
+}
+
+MemoComptes*& MemoActif() {
+    static MemoComptes* memo = nullptr;
+    return memo;
 }
 
 double Arrondi5(double valeur) {
@@ -85,6 +91,22 @@ int w_CpteDefaut() {
 void w_MajSoldeCpte(int Code, int dNbOper, int dNbOperArch, double dSoldeReel, double dSoldeBqe,
                     double dSoldeDiff, const QDateTime& DtModif, int dNumChq1, int dNumChq2,
                     const QDateTime& DtPoint) {
+    if (MemoComptes* memo = MemoActif()) {
+        if (dNumChq1 == 0 && dNumChq2 == 0) {
+            MemoComptes::Ligne& l = memo->Compte(Code);
+            l.Soldereel = Arrondi5(l.Soldereel + Arrondi5(dSoldeReel));
+            l.Soldebqe = Arrondi5(l.Soldebqe + Arrondi5(dSoldeBqe));
+            l.Soldediff = Arrondi5(l.Soldediff + Arrondi5(dSoldeDiff));
+            l.Nboper += dNbOper;
+            l.Nboperarch += dNbOperArch;
+            if (DtModif.isValid())
+                l.Dtmodif = DtModif;
+            if (DtPoint.isValid() && (!l.Dtpoint.isValid() || l.Dtpoint < DtPoint))
+                l.Dtpoint = DtPoint;
+            return;
+        }
+        memo->EcritCompte(Code);
+    }
     TableCompte& c = CompteExistant(Code, "w_MajSoldeCpte");
     ModifieLigne(c, [&] {
         c.Soldereel->SetAsFloat(Arrondi5(c.Soldereel->AsFloat() + Arrondi5(dSoldeReel)));
@@ -115,12 +137,16 @@ void w_RecalcSoldeCpte(int Code) {
                      "SELECT Etat, Sens, Mt, Dtpoint FROM Ecri WHERE Cpte = ? AND Genre = '%1' ORDER BY Code")
                      .arg(kGenreOperation),
                  {Code});
+    // The codes compared as stored bytes, without a string per row.
+    const QByteArray effective = kEtatEffective.toUtf8();
+    const QByteArray differee = kEtatDifferee.toUtf8();
+    const QByteArray debit = kSensDebit.toUtf8();
     while (e.Next()) {
-        const QString etat = e.AsString(0);
-        if (etat != kEtatEffective && etat != kEtatDifferee)
+        const QByteArrayView etat = e.Utf8(0);
+        if (etat != effective && etat != differee)
             continue;
-        const double mt = e.AsString(1) == kSensDebit ? -e.AsFloat(2) : e.AsFloat(2);
-        if (etat == kEtatEffective) {
+        const double mt = e.Utf8(1) == debit ? -e.AsFloat(2) : e.AsFloat(2);
+        if (etat == effective) {
             reel = Arrondi5(reel + mt);
             if (!e.IsNull(3))
                 bqe = Arrondi5(bqe + mt);
@@ -139,14 +165,94 @@ void w_RecalcSoldeCpte(int Code) {
 }
 
 void w_DevisePivotCpte(int Code, QString& Devise) {
+    MemoComptes* memo = MemoActif();
+    if (memo) {
+        const auto connue = memo->devises_.find(Code);
+        if (connue != memo->devises_.end()) {
+            Devise = connue->second;
+            return;
+        }
+    }
     Devise = CompteExistant(Code, "w_DevisePivotCpte").Devise->AsString();
+    if (memo)
+        memo->devises_.emplace(Code, Devise);
 }
 
 int w_CalcNrEcriCpte(int Code) {
+    if (MemoComptes* memo = MemoActif())
+        return ++memo->Compte(Code).Dernecr;
     TableCompte& c = CompteExistant(Code, "w_CalcNrEcriCpte");
     const int nr = c.Dernecr->AsInteger() + 1;
     ModifieLigne(c, [&] { c.Dernecr->SetAsInteger(nr); });
     return nr;
+}
+
+MemoComptes::MemoComptes() {
+    if (MemoActif())
+        throw std::logic_error("MemoComptes: a memo of the accounts is already in use");
+    MemoActif() = this;
+}
+
+MemoComptes::~MemoComptes() {
+    MemoActif() = nullptr;
+}
+
+MemoComptes::Ligne& MemoComptes::Compte(int code) {
+    auto connue = lignes_.find(code);
+    if (connue != lignes_.end())
+        return connue->second;
+    const TableCompte& c = CompteExistant(code, "MemoComptes");
+    const auto date = [](const db::Field& champ) {
+        return champ.IsNull() ? QDateTime() : champ.AsDateTime();
+    };
+    const Ligne lue{c.Dernecr->AsInteger(), c.Soldereel->AsFloat(), c.Soldebqe->AsFloat(),
+                    c.Soldediff->AsFloat(), c.Nboper->AsInteger(),  c.Nboperarch->AsInteger(),
+                    date(*c.Dtmodif),       date(*c.Dtpoint)};
+    lues_.insert_or_assign(code, lue);
+    return lignes_.emplace(code, lue).first->second;
+}
+
+void MemoComptes::EcritCompte(int code) {
+    const auto ligne = lignes_.find(code);
+    if (ligne == lignes_.end())
+        return;
+    const Ligne& l = ligne->second;
+    const auto lue = lues_.find(code);
+    if (lue != lues_.end() && lue->second == l) {
+        lignes_.erase(ligne);
+        lues_.erase(lue);
+        return;
+    }
+    // Without the row as read (forgotten after a write since undone), every field is written.
+    const auto change = [&](auto Ligne::*champ) {
+        return lue == lues_.end() || lue->second.*champ != l.*champ;
+    };
+    TableCompte& c = CompteExistant(code, "MemoComptes");
+    ModifieLigne(c, [&] {
+        if (change(&Ligne::Dernecr))
+            c.Dernecr->SetAsInteger(l.Dernecr);
+        if (change(&Ligne::Soldereel))
+            c.Soldereel->SetAsFloat(l.Soldereel);
+        if (change(&Ligne::Soldebqe))
+            c.Soldebqe->SetAsFloat(l.Soldebqe);
+        if (change(&Ligne::Soldediff))
+            c.Soldediff->SetAsFloat(l.Soldediff);
+        if (change(&Ligne::Nboper))
+            c.Nboper->SetAsInteger(l.Nboper);
+        if (change(&Ligne::Nboperarch))
+            c.Nboperarch->SetAsInteger(l.Nboperarch);
+        if (l.Dtmodif.isValid() && change(&Ligne::Dtmodif))
+            c.Dtmodif->SetAsDateTime(l.Dtmodif);
+        if (l.Dtpoint.isValid() && change(&Ligne::Dtpoint))
+            c.Dtpoint->SetAsDateTime(l.Dtpoint);
+    });
+    lignes_.erase(ligne);
+    lues_.erase(code);
+}
+
+void MemoComptes::Ecrit() {
+    while (!lignes_.empty())
+        EcritCompte(lignes_.begin()->first);
 }
 
 void w_LibCheque(int Format, int Num, QString& S) {

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <map>
+
 // The account library: finders over the account module's tables (created first when needed), the
 // account counter, and the balances and operation counters of the account rows. A successful finder
 // leaves the found account as the current row of its table. A routine that needs an account reports
@@ -54,3 +56,52 @@ bool w_CpteUtilise(int Code);
 void w_SupprimeCpte(int Code);
 // True when the account is locked (Verrouille 1 or more).
 bool w_CpteVerrouille(int Code);
+
+// While one lives, the account library reads each account's currency once, and keeps in memory
+// the entry number (w_CalcNrEcriCpte), the balances, operation counts and dates (w_MajSoldeCpte)
+// of the accounts it changes; Ecrit writes the fields that moved. For a run of saves in which
+// nothing else reads or writes those fields; a change that draws a cheque writes the account at
+// once (the cheque book's number is read from the row). Etat and Reprend put the accounts back as
+// they were at a point of the run, when the work done since is undone. The memo must be written
+// before the run's commit; one left unwritten writes nothing. Only one lives at a time
+// (std::logic_error).
+class MemoComptes {
+public:
+    // The fields of an account row the memo keeps (an invalid date: Null).
+    struct Ligne {
+        int Dernecr = 0;
+        double Soldereel = 0;
+        double Soldebqe = 0;
+        double Soldediff = 0;
+        int Nboper = 0;
+        int Nboperarch = 0;
+        QDateTime Dtmodif;
+        QDateTime Dtpoint;
+
+        bool operator==(const Ligne&) const = default;
+    };
+    using Lignes = std::map<int, Ligne>;
+
+    MemoComptes();
+    ~MemoComptes();
+    MemoComptes(const MemoComptes&) = delete;
+    MemoComptes& operator=(const MemoComptes&) = delete;
+
+    const Lignes& Etat() const { return lignes_; }
+    void Reprend(const Lignes& etat) { lignes_ = etat; }
+    void Ecrit();
+
+private:
+    friend void w_DevisePivotCpte(int Code, QString& Devise);
+    friend int w_CalcNrEcriCpte(int Code);
+    friend void w_MajSoldeCpte(int, int, int, double, double, double, const QDateTime&, int, int,
+                               const QDateTime&);
+    // The account's fields, read from its row the first time.
+    Ligne& Compte(int code);
+    // Writes the account's fields that differ from its row as read, and forgets them.
+    void EcritCompte(int code);
+
+    std::map<int, QString> devises_;
+    Lignes lignes_;
+    Lignes lues_; // as stored when first read
+};

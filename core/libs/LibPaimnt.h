@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // The payment-method library: finders over the payment-method module (created first when needed),
@@ -18,3 +19,20 @@ bool w_RechPaiementAbrevLib(const QString& Texte);
 int w_NouvCodePaiement(int Force);
 // True when the method of this label numbers the cheques of book Carnet (1 or 2) automatically.
 bool w_PaiementChqAuto(const QString& Lib, int Carnet);
+// The cheque book ("1" or "2") the method of this label numbers automatically, empty for none or
+// for no such method. While a MemoPaiements lives, each label is read once.
+QString w_CarnetPaiement(const QString& Lib);
+
+// See w_CarnetPaiement: for a run of saves in which nothing changes a payment method. Only one
+// lives at a time (std::logic_error).
+class MemoPaiements {
+public:
+    MemoPaiements();
+    ~MemoPaiements();
+    MemoPaiements(const MemoPaiements&) = delete;
+    MemoPaiements& operator=(const MemoPaiements&) = delete;
+
+private:
+    friend QString w_CarnetPaiement(const QString& Lib);
+    QHash<QString, QString> carnets_;
+};

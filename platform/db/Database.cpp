@@ -165,6 +165,8 @@ void Database::Impl::Connect(const QString& mainPath) {
     sql::RegisterTextRules(db);
     sqlite3_set_authorizer(db, Authorize, this);
     Exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    // Savepoint journals in memory: past 64 KiB they would go to a temporary file, one write per page.
+    Exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     files.clear();
     if (mainIsTables) {
         files.push_back(File(mainPath, QStringLiteral("main")));
@@ -654,6 +656,11 @@ void Database::Impl::Exec(const QString& sql) {
     statement.Run();
 }
 
+void Database::Impl::ExecCached(const QString& sql) {
+    sql::Statement statement(Cached(sql));
+    statement.Run();
+}
+
 void Database::Impl::ClearCache() {
     for (const CachedStatement& entry : cache) {
         sqlite3_finalize(entry.statement);
@@ -778,14 +785,14 @@ void Database::StartTransaction() {
         }
         // Deferred: each file is locked for writing when first written, so that work on one file
         // commits without a super-journal (SQLite waits up to the busy timeout for a lock).
-        d->Exec(QStringLiteral("BEGIN"));
+        d->ExecCached(QStringLiteral("BEGIN"));
         d->aborted = false;
     } else if (!d->aborted) {
         if (sqlite3_get_autocommit(d->db)) {
             d->aborted = true; // SQLite rolled the whole transaction back after an error
             d->AfterRollback();
         } else {
-            d->Exec(QStringLiteral("SAVEPOINT lvl%1").arg(d->level + 1));
+            d->ExecCached(QStringLiteral("SAVEPOINT lvl%1").arg(d->level + 1));
         }
     }
     ++d->level;
@@ -808,14 +815,15 @@ void Database::Commit() {
             QStringLiteral("La transaction a été annulée par le moteur ; rien n'a été enregistré."));
     }
     if (d->level == 1) {
-        d->Exec(QStringLiteral("COMMIT")); // a failure leaves the transaction open for the caller's rollback
+        d->ExecCached(
+            QStringLiteral("COMMIT")); // a failure leaves the transaction open for the caller's rollback
         d->level = 0;
         d->ConfigurePending();
         if (d->reconnectPending) {
             d->Reconnect(d->FindFile(TablesFileName()));
         }
     } else {
-        d->Exec(QStringLiteral("RELEASE lvl%1").arg(d->level));
+        d->ExecCached(QStringLiteral("RELEASE lvl%1").arg(d->level));
         --d->level;
     }
 }

@@ -122,6 +122,7 @@ struct Database::Impl {
     sqlite3_stmt* Cached(const QString& sql);
     sqlite3_stmt* Prepare(const QString& sql); // with the password check of the authorizer
     void Exec(const QString& sql);
+    void ExecCached(const QString& sql); // a statement run often (transactions), kept prepared
     void ClearCache();
     // SQL as the code writes it: attaches the files it names, rewrites names and parameters.
     sql::PreparedText PrepareUserText(const QString& text);

@@ -269,6 +269,9 @@ QVariant Conversion::Convert(const QVariant& value, FieldType type, int size) {
     case FieldType::Boolean:
         return ToBoolean(value);
     case FieldType::Date: {
+        if (value.typeId() == QMetaType::QDate) {
+            return value.toDate().isValid() ? value : QVariant();
+        }
         const QDateTime dt = ToDateTime(value);
         return dt.isValid() ? QVariant(dt.date()) : QVariant();
     }

@@ -54,4 +54,10 @@ QString Reader::AsString(int column) const {
     return d->statement.Text(column);
 }
 
+QByteArrayView Reader::Utf8(int column) const {
+    sqlite3_stmt* statement = d->statement.get();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return {text, sqlite3_column_bytes(statement, column)};
+}
+
 } // namespace db

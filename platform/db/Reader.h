@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariantList>
 
@@ -26,6 +27,8 @@ public:
     double AsFloat(int column) const;
     int AsInteger(int column) const;
     QString AsString(int column) const;
+    // The stored text as UTF-8 bytes, without a copy (valid until the next call on this row).
+    QByteArrayView Utf8(int column) const;
 
 private:
     struct Impl;

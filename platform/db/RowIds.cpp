@@ -39,6 +39,9 @@ void RowIds::Reset(Database& database, const QString& table, const QString& cond
     keptSources_.clear();
     scanned_ = 0;
     scanDone_ = false;
+    keyOfSql_.clear();
+    beyondTexts_.clear();
+    countTexts_.clear();
 }
 
 void RowIds::KeepOnly(Keep keep) {
@@ -318,10 +321,17 @@ void RowIds::ReadBackward(int index, Page& page) {
 
 int RowIds::CountWhere(const QString& extra, const QVariantList& params, int limit) {
     Database::Impl& d = database_->impl();
-    const QString from = table_ + Where(extra);
-    const QString text =
-        limit < 0 ? QStringLiteral("SELECT count(*) FROM %1").arg(from)
-                  : QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2)").arg(from).arg(limit);
+    // Built once per condition and limit (a few per cursor; dropped when they grow many).
+    if (countTexts_.size() >= kKeptTexts) {
+        countTexts_.clear();
+    }
+    QString& text = countTexts_[{extra, limit}];
+    if (text.isEmpty()) {
+        const QString from = table_ + Where(extra);
+        text = limit < 0
+                   ? QStringLiteral("SELECT count(*) FROM %1").arg(from)
+                   : QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2)").arg(from).arg(limit);
+    }
     sql::Statement statement(d.Cached(text));
     statement.BindAll(params_ + params);
     statement.Step();
@@ -330,8 +340,11 @@ int RowIds::CountWhere(const QString& extra, const QVariantList& params, int lim
 
 QVariantList RowIds::KeyOf(qint64 rowid, bool* kept) {
     Database::Impl& d = database_->impl();
-    sql::Statement statement(d.Cached(
-        QStringLiteral("SELECT %1 FROM %2%3").arg(KeyColumns(), table_, Where(QStringLiteral("rowid=?")))));
+    if (keyOfSql_.isEmpty()) {
+        keyOfSql_ =
+            QStringLiteral("SELECT %1 FROM %2%3").arg(KeyColumns(), table_, Where(QStringLiteral("rowid=?")));
+    }
+    sql::Statement statement(d.Cached(keyOfSql_));
     statement.BindAll(params_);
     statement.Bind(static_cast<int>(params_.size()) + 1, rowid);
     QVariantList key;
@@ -350,19 +363,32 @@ QVariantList RowIds::KeyOf(qint64 rowid, bool* kept) {
 // and last in a descending one.
 QString RowIds::Beyond(const QVariantList& key, std::optional<qint64> rowid, bool after,
                        QVariantList& params) const {
+    // The text depends only on which key values are Null: it is built once per such shape.
+    quint64 shape = (quint64{after} << 62) | (quint64{rowid.has_value()} << 61) |
+                    (static_cast<quint64>(key.size()) << 48);
+    for (int i = 0; i < key.size() && i < 48; ++i) {
+        shape |= quint64{!key.at(i).isValid()} << i;
+    }
+    const auto known = beyondTexts_.find(shape);
+    const bool build = known == beyondTexts_.end();
     QStringList terms;
     QStringList prefix;
     QVariantList prefixParams;
     const auto addTerm = [&](const QString& last, const QVariant& value) {
-        QStringList parts = prefix;
-        if (!last.isEmpty()) {
-            parts << last;
+        if (build) {
+            QStringList parts = prefix;
+            if (!last.isEmpty()) {
+                parts << last;
+            }
+            terms << u'(' + parts.join(QLatin1String(" AND ")) + u')';
         }
-        terms << u'(' + parts.join(QLatin1String(" AND ")) + u')';
         params << prefixParams;
         if (value.isValid()) {
             params << value;
         }
+    };
+    const auto text = [build](const QString& expression, const char* rest) {
+        return build ? expression + QLatin1String(rest) : QString();
     };
     for (int i = 0; i < key.size(); ++i) {
         const Key& part = keys_[static_cast<std::size_t>(i)];
@@ -370,16 +396,16 @@ QString RowIds::Beyond(const QVariantList& key, std::optional<qint64> rowid, boo
         const bool later = after != part.descending; // towards larger values
         if (!value.isValid()) {
             if (later) {
-                addTerm(part.expression + QLatin1String(" IS NOT NULL"), QVariant());
+                addTerm(text(part.expression, " IS NOT NULL"), QVariant());
             }
-            prefix << part.expression + QLatin1String(" IS NULL");
+            prefix << text(part.expression, " IS NULL");
             continue;
         }
-        addTerm(part.expression + (later ? QLatin1String(" > ?") : QLatin1String(" < ?")), value);
+        addTerm(text(part.expression, later ? " > ?" : " < ?"), value);
         if (!later) {
-            addTerm(part.expression + QLatin1String(" IS NULL"), QVariant());
+            addTerm(text(part.expression, " IS NULL"), QVariant());
         }
-        prefix << part.expression + QLatin1String(" = ?");
+        prefix << text(part.expression, " = ?");
         prefixParams << value;
     }
     if (rowid) {
@@ -387,7 +413,10 @@ QString RowIds::Beyond(const QVariantList& key, std::optional<qint64> rowid, boo
     } else if (!prefix.isEmpty()) {
         addTerm(QString(), QVariant());
     }
-    return terms.join(QLatin1String(" OR "));
+    if (!build) {
+        return known->second;
+    }
+    return beyondTexts_.emplace(shape, terms.join(QLatin1String(" OR "))).first->second;
 }
 
 int RowIds::Find(qint64 rowid) {

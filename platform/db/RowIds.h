@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -98,6 +99,12 @@ private:
                    QVariantList& params) const;
     int CountWhere(const QString& extra, const QVariantList& params, int limit = -1);
     QVariantList KeyOf(qint64 rowid, bool* kept);
+
+    // Statement texts kept until the next Reset.
+    static constexpr std::size_t kKeptTexts = 64;
+    QString keyOfSql_;
+    mutable std::unordered_map<quint64, QString> beyondTexts_; // by after, rowid given, key size, Nulls
+    std::map<std::pair<QString, int>, QString> countTexts_;    // by condition and limit
 
     Database* database_ = nullptr;
     QString table_;

@@ -273,10 +273,32 @@ void Bind(sqlite3_stmt* stmt, int index, const QVariant& value) {
     case QMetaType::Float:
         rc = sqlite3_bind_double(stmt, index, value.toDouble());
         break;
-    case QMetaType::QDate:
-        rc = sqlite3_bind_text(stmt, index, value.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
-                               SQLITE_TRANSIENT);
+    case QMetaType::QDate: {
+        const QDate date = value.toDate();
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        date.getDate(&year, &month, &day);
+        if (year >= 1 && year <= 9999) {
+            // "yyyy-MM-dd", as QDate writes it in ISO form, without building a string.
+            char text[10];
+            const auto digits = [&text](int at, int number, int count) {
+                for (int i = at + count - 1; i >= at; --i, number /= 10) {
+                    text[i] = static_cast<char>('0' + number % 10);
+                }
+            };
+            digits(0, year, 4);
+            text[4] = '-';
+            digits(5, month, 2);
+            text[7] = '-';
+            digits(8, day, 2);
+            rc = sqlite3_bind_text(stmt, index, text, 10, SQLITE_TRANSIENT);
+        } else {
+            rc = sqlite3_bind_text(stmt, index, date.toString(Qt::ISODate).toUtf8().constData(), -1,
+                                   SQLITE_TRANSIENT);
+        }
         break;
+    }
     case QMetaType::QTime:
         rc = sqlite3_bind_text(stmt, index,
                                value.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8().constData(), -1,
@@ -295,9 +317,10 @@ void Bind(sqlite3_stmt* stmt, int index, const QVariant& value) {
         break;
     }
     default: {
-        const QString text = value.toString();
-        rc = sqlite3_bind_text16(stmt, index, text.utf16(), static_cast<int>(text.size() * 2),
-                                 SQLITE_TRANSIENT);
+        // As UTF-8, the connection's encoding, so that SQLite stores it without converting it.
+        const QByteArray text = value.toString().toUtf8();
+        rc =
+            sqlite3_bind_text(stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         break;
     }
     }

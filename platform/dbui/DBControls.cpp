@@ -193,6 +193,11 @@ TDBRadioGroup::TDBRadioGroup(QWidget* parent)
       layout_(new QVBoxLayout(this)) {
     buttons_->setExclusive(false); // lets ShowValue tick none
     connect(buttons_, &QButtonGroup::idClicked, this, &TDBRadioGroup::userPicked);
+    // An assistive tool toggles a button without clicking it.
+    connect(buttons_, &QButtonGroup::idToggled, this, [this](int rank, bool on) {
+        if (on)
+            userPicked(rank);
+    });
 }
 
 void TDBRadioGroup::SetItems(const QStringList& items) {

@@ -499,21 +499,42 @@ private:
     }
 
     // The cross-tab's lines from `top` + its y, its caption line again at the top of each new page.
+    // Columns that run past the page's right margin go into further tables below, each with the
+    // caption column again.
     void crossTab(const Element& e, double top) {
         const QList<QVariantList> table = CrossTab(e, *dataset(e.dataset));
+        const double room = t_.pageSize.width() - t_.right - t_.left - e.x - e.w;
+        const qsizetype perSlice =
+            std::max<qsizetype>(1, static_cast<qsizetype>((room + 1e-9) / e.cellWidth));
+        const qsizetype columns = table[0].size() - 1;
         double y = top + e.y;
+        for (qsizetype first = 1; first <= std::max<qsizetype>(columns, 1); first += perSlice) {
+            if (first > 1)
+                y += e.h; // a blank line between two slices
+            QList<QVariantList> slice;
+            for (const QVariantList& line : table)
+                slice << (QVariantList{line[0]} + line.mid(first, perSlice));
+            y = crossSlice(e, slice, y);
+        }
+        y_ = std::max(y_, y);
+        empty_ = false;
+    }
+
+    // The lines of one slice of a cross-tab from y; the y below them.
+    double crossSlice(const Element& e, const QList<QVariantList>& table, double y) {
         for (int i = 0; i < table.size(); ++i) {
-            if (i > 0 && y + e.h > limit_ + 1e-9) {
+            if (y + e.h > limit_ + 1e-9) {
                 breakPage();
                 y = y_;
-                crossLine(e, table[0], y, true, true);
-                y += e.h;
+                if (i > 0) {
+                    crossLine(e, table[0], y, true, true);
+                    y += e.h;
+                }
             }
             crossLine(e, table[i], y, i == 0, i == 0 || (e.totals && i == table.size() - 1));
             y += e.h;
         }
-        y_ = std::max(y_, y);
-        empty_ = false;
+        return y;
     }
 
     void crossLine(const Element& e, const QVariantList& line, double y, bool caption, bool bold) {

@@ -35,7 +35,8 @@ namespace report {
 //     `w` is the width of the first column (the line captions, `title` above them), `cellw` that of
 //     each value column, `h` the height of a line. With totals=1 (the default) a last column and a
 //     last line, both captioned `total`, hold the line, column and grand totals. The first line
-//     holds the column captions and is repeated at the top of a page when the table runs over. A
+//     holds the column captions and is repeated at the top of a page when the table runs over. Columns
+//     that run past the right margin continue in further tables below, each with the first column. A
 //     band holds at most one cross-tab; the band grows to the end of the table.
 //   chart x= y= w= h= dataset="Name" category="Field" value="Field" [type=bar|line|pie]
 //        [label="Field"] [title="..."] [legend=1]

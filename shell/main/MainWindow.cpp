@@ -327,6 +327,9 @@ QToolBar* TfMain::creeBarre(const char* nom, const QString& titre, QAction* acti
     auto* barre = new QToolBar(titre, this);
     barre->setObjectName(QLatin1String(nom));
     barre->setIconSize(QSize(16, 16));
+    // The button that shows the buttons a short toolbar cannot hold has no name of its own.
+    if (auto* suite = barre->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        suite->setAccessibleName(QStringLiteral("Autres boutons"));
     // A toolbar closed by its own means unchecks its action.
     connect(barre, &QToolBar::visibilityChanged, actionBascule, [this, barre, actionBascule] {
         if (!pleinEcran_)
@@ -408,6 +411,7 @@ void TfMain::creeChampsEtats() {
             ajouteElementGenre(tbtEdition->addWidget(libelle), GenreFenetre::EtatApercu);
             tbiTBEtatsZoomPersonnalise = new QComboBox(tbtEdition);
             tbiTBEtatsZoomPersonnalise->setObjectName(QStringLiteral("tbiTBEtatsZoomPersonnalise"));
+            tbiTBEtatsZoomPersonnalise->setAccessibleName(QStringLiteral("Zoom"));
             QAction* liste = tbtEdition->addWidget(tbiTBEtatsZoomPersonnalise);
             liste->setObjectName(QStringLiteral("tbiTBEtatsZoomPersonnalise"));
             ajouteElementGenre(liste, GenreFenetre::EtatApercu);
@@ -419,6 +423,7 @@ void TfMain::creeChampsEtats() {
         if (nom == QLatin1String("aEtatsPagePrecedente")) {
             tbiTBEtatsPageAllerA = new QLineEdit(tbtEdition);
             tbiTBEtatsPageAllerA->setObjectName(QStringLiteral("tbiTBEtatsPageAllerA"));
+            tbiTBEtatsPageAllerA->setAccessibleName(QStringLiteral("Aller à la page"));
             tbiTBEtatsPageAllerA->setFixedWidth(70);
             tbiTBEtatsPageAllerA->setAlignment(Qt::AlignCenter);
             tbiTBEtatsPageAllerA->setToolTip(Action(QStringLiteral("aEtatsPageAllerA"))->statusTip());

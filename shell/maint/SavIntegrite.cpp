@@ -81,7 +81,11 @@ void TfSavIntegrite::ControleCompteur(const QString& table, const QString& champ
     AjouteLigne(QStringLiteral("Contrôle de la table : ") + table);
     const int plusHaut = PlusHautCode(table, champCode);
     double valeur = 0;
-    if (!w_LitParam(compteur, &valeur)) {
+    const bool lu = w_LitParam(compteur, &valeur);
+    // A counter row is written when its first code is asked for: none for an empty table is sound.
+    if (!lu && plusHaut == 0) {
+        AjouteLigne(QStringLiteral("Pas d'erreur"));
+    } else if (!lu) {
         AjouteLigne(QStringLiteral("ERREUR: Impossible de lire la valeur du paramètre : ") + compteur);
         AjouteLigne(QStringLiteral("Contactez le support technique"));
     } else {

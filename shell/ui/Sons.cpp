@@ -3,22 +3,21 @@
 #include "Globals.h"
 #include "dossier/DmDossier.h"
 #include "dossier/PrefDossier.h"
+#include "ui/WaveSound.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
-#include <QSoundEffect>
-#include <QUrl>
 
 namespace {
 
-// One effect for the program: a new sound replaces the one still playing.
+// One player for the program, owned by the application: a new sound replaces the one still
+// playing. A file that is not a wave file, or a machine without sound output, plays nothing.
 void joueEffet(const QString& Fichier) {
-    static QPointer<QSoundEffect> effet;
-    if (!effet)
-        effet = new QSoundEffect(QCoreApplication::instance());
-    effet->setSource(QUrl::fromLocalFile(Fichier));
-    effet->play();
+    static QPointer<ui::WavePlayer> joueur;
+    if (!joueur)
+        joueur = new ui::WavePlayer(QCoreApplication::instance());
+    joueur->Play(Fichier);
 }
 
 LecteurSon& lecteur() {

@@ -14,7 +14,9 @@
 #include "dossier/OuvreDossier.h"
 #include "dossier/PrefDossier.h"
 #include "grid/KlevDBGrid.h"
+#include "klevctrl/KlevDateEdit.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -262,6 +264,42 @@ private slots:
         QCOMPARE(w_TauxChange(QStringLiteral("EUR"), QStringLiteral("FRF"), QDate(2024, 1, 1)), 6.55957);
         delete fLivreCpte->SousFenetre();
         w_FermeDossier();
+    }
+
+    // At its first size the selection panel keeps its ranges beside the boxes; narrow, the panels
+    // put some fields on more rows so that none is squeezed and the balances show whole.
+    void panneauxEtroits() {
+        AjouteCompte(QStringLiteral("EUR"));
+        Sql(QStringLiteral("update Compte set Soldereel = 1234567.89"));
+        OuvreLivreCpte(1);
+        TfLivreCpte& livre = *fLivreCpte;
+        livre.MenuEditionFiltrer();
+        const auto memeLigne = [](QWidget* a, QWidget* b) {
+            return std::abs(a->geometry().center().y() - b->geometry().center().y()) < 4;
+        };
+        QTRY_VERIFY(livre.pFiltreOper->isVisible());
+        QVERIFY(memeLigne(livre.cbFiltreRappr, livre.sdeFiltreDeb));
+        QVERIFY(memeLigne(livre.lTotReel, livre.lNbOper));
+
+        livre.SousFenetre()->resize(430, livre.SousFenetre()->height());
+        const auto entier = [](QWidget* panneau) {
+            for (QWidget* w : panneau->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!w->isVisible())
+                    continue;
+                const int besoin =
+                    qobject_cast<QLabel*>(w) ? w->sizeHint().width() : w->minimumSizeHint().width();
+                if (w->width() < besoin || w->geometry().right() > panneau->width())
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY(entier(livre.pFiltreOper));
+        QTRY_VERIFY(entier(livre.pBasBanque));
+        QVERIFY(!memeLigne(livre.cbFiltreRappr, livre.sdeFiltreDeb));
+        QCOMPARE(livre.lTotReel->text(), QStringLiteral("1\u00A0234\u00A0567,89 €"));
+
+        livre.SousFenetre()->resize(900, livre.SousFenetre()->height());
+        QTRY_VERIFY(memeLigne(livre.cbFiltreRappr, livre.sdeFiltreDeb));
     }
 
     // Without the single-register or the several-registers preference, an account already shown

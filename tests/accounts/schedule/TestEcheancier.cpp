@@ -169,6 +169,8 @@ private slots:
                                 "aEcheancierAEcheance", "aEcheancierReplanifier", "aEcheancierSaisir"})
             QVERIFY2(!Action(nom)->isEnabled(), nom);
         QVERIFY(!Action("aEcheancierAEcheance")->isChecked());
+        QTest::qWait(50); // no warning about a template operation 0 is waiting
+        QCOMPARE(cadre_->env.Textes(), QStringList());
     }
 
     // The columns: state picture, signed amounts, period, first comment line and the category (its

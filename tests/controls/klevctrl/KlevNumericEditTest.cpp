@@ -185,6 +185,12 @@ void KlevNumericEditTest::enteringShowsThePlainNumber() {
     d.leave();
     QCOMPARE(d.edit->text(), QStringLiteral("1234,50"));
     QCOMPARE(d.edit->GetDisplayText(), QStringLiteral("1") + Nbsp + QStringLiteral("234,50"));
+
+    // entered by the program, as a grid opens its cell editor: typing replaces the number
+    d.edit->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(EditState(*d.edit), QStringLiteral("[1234,50]"));
+    QTest::keyClicks(d.edit, QStringLiteral("80"));
+    QCOMPARE(d.edit->text(), QStringLiteral("80"));
 }
 
 void KlevNumericEditTest::leavingAnEmptyEdit_data() {

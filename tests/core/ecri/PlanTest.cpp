@@ -403,6 +403,28 @@ TEST_F(PlanTest, AutomaticEntryOfAPlannedTransferPostsBothRowsUnreconciled) {
     EXPECT_EQ(Valeur("select count(*) from Echeanc where Etat = 'F' and Dtech = '2024-06-10'"), 1);
 }
 
+TEST_F(PlanTest, AutomaticEntryDrawsTheChequesOfARunInTurn) {
+    Paiement(1, QStringLiteral("Chèque carnet 1"), QStringLiteral("1"));
+    Paiement(2, QStringLiteral("Carte"), QString());
+    dmDossier->Prefs->ChqFormat = 4;
+    for (const auto& [jour, paiement] :
+         {std::pair{1, "Chèque carnet 1"}, {2, "Carte"}, {3, "Chèque carnet 1"}}) {
+        TEcriPlan p;
+        Remplit(p, QDate(2024, 5, jour));
+        p.Paimnt = QString::fromUtf8(paiement);
+        p.Enregistre();
+    }
+
+    w_SaisieAutoEcheances();
+
+    EXPECT_EQ(Lignes("select Paimnt from Ecri where Genre = 'O' order by Dt"),
+              QList<QVariantList>({{"0001"}, {"Carte"}, {"0002"}}));
+    EXPECT_EQ(Valeur("select Numchq1 from Compte where Code = :p0", {cpte_}), 3);
+    EXPECT_EQ(SoldesCpte(cpte_), (Soldes{850, 1000, 850, 3}));
+    EXPECT_EQ(Valeur("select Dernecr from Compte where Code = :p0", {cpte_}),
+              Valeur("select max(Nr) from Ecri where Cpte = :p0", {cpte_}));
+}
+
 // Makes the save fail at one point of the entry of an occurrence.
 using Panne = std::function<void()>;
 
@@ -471,6 +493,24 @@ TEST_F(PlanTest, AFailureStopsTheRunAndKeepsTheEntriesBeforeIt) {
     EXPECT_EQ(EtatEcheance(troisieme), "E");
     EXPECT_EQ(Valeur("select count(*) from Ecri where Genre = 'O'"), 1);
     EXPECT_EQ(Nombre(QStringLiteral("Echeanc")), 4);
+    // The counters and the account's entry number follow the rows kept: nothing is handed out
+    // twice, nothing is skipped.
+    EXPECT_EQ(Valeur("select Vn1 from Param where Code = 'DER_CODE_ECRI'"),
+              Valeur("select max(Code) from Ecri"));
+    EXPECT_EQ(Valeur("select Vn1 from Param where Code = 'DER_CODE_ECHEANC'"),
+              Valeur("select max(Code) from Echeanc"));
+    EXPECT_EQ(Valeur("select Dernecr from Compte where Code = :p0", {cpte_}),
+              Valeur("select max(Nr) from Ecri where Cpte = :p0", {cpte_}));
+
+    // The next run goes on from them.
+    dmEcri->tEcri.BeforePost = nullptr;
+    w_SaisieAutoEcheances();
+    EXPECT_EQ(Valeur("select count(distinct Nr) = count(*) from Ecri where Cpte = :p0", {cpte_}), 1);
+    EXPECT_EQ(Valeur("select Vn1 from Param where Code = 'DER_CODE_ECRI'"),
+              Valeur("select max(Code) from Ecri"));
+    EXPECT_EQ(Valeur("select Dernecr from Compte where Code = :p0", {cpte_}),
+              Valeur("select max(Nr) from Ecri where Cpte = :p0", {cpte_}));
+    EXPECT_EQ(Valeur("select count(*) from Ecri where Genre = 'O'"), 3);
 }
 
 TEST_F(PlanTest, AFailedEntryPutsBothObjectsBackSoThatItCanBeRetried) {

@@ -246,3 +246,31 @@ TEST_F(EditTest, AnUpdateWritesOnlyTheFieldsThatChanged) {
     t.Next();
     EXPECT_EQ(t.FieldByName("Lib").AsString(), "Compte 3");
 }
+
+// Dates are stored as QDate writes them in ISO form, early and late years zero-padded.
+TEST_F(EditTest, DatesAreStoredAsIsoText) {
+    Db().CreateTable("Dates", {{"Code", FieldType::Integer, 0, true}, {"Dt", FieldType::Date, 0, false}},
+                     {{.name = "", .fields = {"Code"}, .primary = true}});
+    db::Table dates;
+    OpenTable(dates, "Dates");
+    const QList<QDate> cases = {QDate(1, 1, 1), QDate(999, 12, 31), QDate(2024, 2, 29), QDate(9999, 12, 31)};
+    db::Transaction work(Db());
+    for (int i = 0; i < cases.size(); ++i) {
+        dates.Append();
+        dates.FieldByName("Code").SetAsInteger(i);
+        dates.FieldByName("Dt").SetAsDate(cases.at(i));
+        dates.Post();
+    }
+    work.Commit();
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(Db().Handle(), "SELECT Dt FROM Dates ORDER BY Code", -1, &s, nullptr),
+              SQLITE_OK);
+    for (const QDate& date : cases) {
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))),
+                  date.toString(Qt::ISODate));
+    }
+    sqlite3_finalize(s);
+    dates.First();
+    EXPECT_EQ(dates.FieldByName("Dt").AsDate(), cases.first());
+}

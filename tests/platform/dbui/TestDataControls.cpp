@@ -386,6 +386,14 @@ private slots:
         QCOMPARE(fiche_->table.State(), db::DataSetState::Edit);
         fiche_->table.Post();
         QCOMPARE(fiche_->Stored(1, kAuto), QVariant(QStringLiteral("N")));
+        // a screen reader's toggle action writes the pick as a click does
+        auto* oui = group.findChild<QRadioButton*>(QStringLiteral("rgAuto_0"));
+        QAccessibleActionInterface* action = QAccessible::queryAccessibleInterface(oui)->actionInterface();
+        QVERIFY(action);
+        action->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(group.ItemIndex(), 0);
+        QCOMPARE(fiche_->F(kAuto).AsString(), QStringLiteral("O"));
+        fiche_->table.Cancel();
 
         fiche_->table.Next(); // Null ticks none
         QCOMPARE(group.ItemIndex(), -1);

@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -72,6 +74,41 @@ TEST(LayoutTest, UnknownReferencesAreErrors) {
     for (const char* text : cases)
         EXPECT_THROW(report::Lay(report::ParseTemplate(QString::fromUtf8(text)), sources), base::Exception)
             << text;
+}
+
+// A cross-tab wider than the page goes on in tables below, each with the caption column again,
+// and a slice at the foot of a page starts on the next one with its caption line.
+TEST(LayoutTest, CrossTabColumnsPastTheMarginGoBelow) {
+    // 90 mm of room: the 30 mm caption column and three 20 mm columns a slice; 60 mm of height:
+    // the third slice's totals line goes to a second page.
+    const report::MemoryDataset comptes = Comptes(8);
+    report::Sources sources;
+    sources.datasets = {&comptes};
+    const report::Template t = report::ParseTemplate(QStringLiteral(
+        "page width=100 height=70 left=5 top=5 right=5 bottom=5\n"
+        "band kind=summary height=5\n"
+        "crosstab w=30 h=5 cellw=20 dataset=Comptes row=classeur column=lib value=solde title=Classeur "
+        "mask=\"0.00\""));
+    const report::Document doc = report::Lay(t, sources, QStringLiteral("Soldes"));
+    QStringList captions;
+    for (const report::Page& page : doc.pages)
+        for (const report::Item& item : page.items) {
+            EXPECT_LE(item.rect.right(), 95.0 + 1e-9) << item.text.toStdString();
+            EXPECT_LE(item.rect.bottom(), 65.0 + 1e-9) << item.text.toStdString();
+            if (item.text.startsWith(QLatin1String("Compte")))
+                captions << item.text;
+        }
+    // Eight columns and a totals column: three slices of three, the last one's captions again on
+    // the second page.
+    EXPECT_EQ(captions, (QStringList{"Compte 1", "Compte 2", "Compte 3", "Compte 4", "Compte 5", "Compte 6",
+                                     "Compte 7", "Compte 8", "Compte 7", "Compte 8"}));
+    int titles = 0;
+    for (const report::Page& page : doc.pages)
+        titles += static_cast<int>(std::count_if(page.items.begin(), page.items.end(),
+                                                 [](const report::Item& i) { return i.text == "Classeur"; }));
+    ASSERT_EQ(doc.pages.size(), 2);
+    EXPECT_EQ(titles, 4);
+    EXPECT_EQ(Texts(doc.pages.last()).last(), QStringLiteral("378,00")); // the grand total, last
 }
 
 TEST(LayoutTest, DetailRowsFollowTheirMasterRowWithTheirTotals) {

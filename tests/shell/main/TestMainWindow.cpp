@@ -2,6 +2,7 @@
 // a second start and the delayed start-up.
 #include "Globals.h"
 #include "MainWindow.h"
+#include "NomsAccessibles.h"
 #include "Outils.h"
 #include "Splash.h"
 #include "StatusTexts.h"
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -150,6 +152,18 @@ private slots:
         QCoreApplication::sendEvent(&fenetre, &conseil);
         QCOMPARE(fenetre.PanneauEtat(2)->text(), QStringLiteral("Ouvre un dossier de comptes"));
         QCOMPARE(fenetre.sbMain->currentMessage(), QString());
+    }
+
+    // Every button of every toolbar, the overflow button included, has a name for a screen reader.
+    void toolbarButtonsNamed() {
+        TfMain fenetre;
+        fenetre.show();
+        const QList<QToolBar*> barres = fenetre.findChildren<QToolBar*>();
+        QVERIFY(!barres.isEmpty());
+        for (QToolBar* barre : barres) {
+            const QStringList sansNom = ControlesSansNom(barre);
+            QVERIFY2(sansNom.isEmpty(), qPrintable(barre->objectName() + ": " + sansNom.join(", ")));
+        }
     }
 
     // The flat look chosen is saved when the window closes and comes back at the next start.

@@ -87,6 +87,7 @@ TEST_F(Maintenance, IntegrityCheckRepairsCountersBehindAndOnlyReportsTheOthers) 
     w_EcritParam(QStringLiteral("DER_CODE_ECRI"), QString(), QString(), 100);
     w_EcritParam(QStringLiteral("DER_CODE_CLASSE"), QString(), QString(), 5);
     Execute(QStringLiteral("delete from Param where Code = 'DER_CODE_TIERS'"));
+    Execute(QStringLiteral("insert into Tiers(Code, Lib, Abrev) values(3, 'Martin', 'MAR')"));
     for (const char* nom : {"INTCHK000.LOG", "INTCHK001.LOG"}) {
         QFile fichier(QDir(dossier_.Rep()).filePath(QLatin1String(nom)));
         ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
@@ -117,6 +118,17 @@ TEST_F(Maintenance, IntegrityCheckRepairsCountersBehindAndOnlyReportsTheOthers) 
     QFile log(QDir(dossier_.Rep()).filePath(QStringLiteral("INTCHK002.LOG")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(QString::fromUtf8(log.readAll()).split(u'\n'), lignes + QStringList{QString()});
+    fenetre->close();
+}
+
+TEST_F(Maintenance, IntegrityCheckOfANewDossierWithoutCounterRowsFindsNoError) {
+    Execute(QStringLiteral("delete from Param where Code like 'DER_CODE_%'"));
+    const auto fenetre = Integrite();
+    fenetre->bDemarrer->click();
+    ASSERT_TRUE(AttendFin(*fenetre));
+    const QStringList lignes = fenetre->Lignes();
+    EXPECT_EQ(lignes.count(QStringLiteral("Pas d'erreur")), 11);
+    EXPECT_EQ(lignes.filter(QStringLiteral("ERREUR")).size(), 0) << lignes.join(u'\n').toStdString();
     fenetre->close();
 }
 

@@ -94,7 +94,9 @@ TEST(Apropos, LesAdressesViennentDuFichierWeb) {
     {
         TfApropos fenetre;
         EXPECT_EQ(fenetre.lProductName->text(), QStringLiteral("ZVQ Ledgora"));
-        EXPECT_TRUE(fenetre.lProductVersion->text().startsWith(QStringLiteral("Version ")));
+        // the version the program is named by everywhere else, "6.5d"
+        EXPECT_TRUE(fenetre.lProductVersion->text().startsWith(QStringLiteral("Version 6.05d  (6.05.04.")))
+            << fenetre.lProductVersion->text().toStdString();
         EXPECT_FALSE(fenetre.PhysMem->text().isEmpty());
         EXPECT_TRUE(fenetre.lCredits->text().contains(QStringLiteral("SQLite")));
         EXPECT_EQ(fenetre.lURL->text(), QString());
