@@ -104,22 +104,26 @@ void OpenTable(db::Table& t, const QString& folder, const QString& name) {
     t.Open();
 }
 
-// Ours: the dossier's database, its record, its accounts and its operations, each to a first row.
+// Ours: the dossier's database, its record, its accounts and its operations, each to a first row;
+// bare: its two files opened, the same rows read. Each side is timed up to its rows read, its
+// files closed afterwards.
 void BM_OpenDossier(benchmark::State& state) {
     const QString folder = Dossier(state);
     bench::Compare(
         state, "opening the dossier", 3.0,
         [&] {
-            const auto start = Clock::now();
+            double seconds = 0;
             {
+                const auto start = Clock::now();
                 db::Table dossier, compte, ecri;
                 OpenTable(dossier, folder, "Dossier");
                 OpenTable(compte, folder, "Compte");
                 OpenTable(ecri, folder, "Ecri");
                 benchmark::DoNotOptimize(ReadFields(dossier) + ReadFields(compte) + ReadFields(ecri));
+                seconds = Seconds(start);
             }
             db::Session::instance().CloseDatabase(folder);
-            return Seconds(start);
+            return seconds;
         },
         [&] {
             const auto start = Clock::now();
@@ -127,7 +131,7 @@ void BM_OpenDossier(benchmark::State& state) {
             benchmark::DoNotOptimize(bare.Rows("SELECT * FROM dossier.Dossier") +
                                      bare.Rows("SELECT * FROM Compte ORDER BY Code") +
                                      bare.Rows("SELECT * FROM Ecri ORDER BY Code"));
-            return Seconds(start);
+            return Seconds(start); // before `bare` closes its files
         });
 }
 

@@ -44,11 +44,6 @@ const std::array<DefCompteur, 15> kCompteurs = {{
      QStringLiteral("Dernier code import opération utilisé"), Forcage::SaufMoinsUn},
 }};
 
-MemoCompteurs*& MemoActif() {
-    static MemoCompteurs* memo = nullptr;
-    return memo;
-}
-
 bool EstForce(Forcage forcage, int force) {
     switch (forcage) {
     case Forcage::Aucun:
@@ -83,7 +78,7 @@ int NouvCode(Compteur compteur, int force) {
                 QStringLiteral("Le compteur %1 ne peut plus donner de code.").arg(def.cle));
         return valeur;
     };
-    if (MemoCompteurs* memo = MemoActif()) {
+    if (MemoCompteurs* memo = MemoCompteurs::Actif()) {
         auto connu = memo->derniers_.find(compteur);
         if (connu == memo->derniers_.end()) {
             double dernier = 0;
@@ -105,16 +100,6 @@ int NouvCode(Compteur compteur, int force) {
         return verifie(dernier ? *dernier + 1 : 1);
     });
     return static_cast<int>(std::trunc(valeur));
-}
-
-MemoCompteurs::MemoCompteurs() {
-    if (MemoActif())
-        throw std::logic_error("MemoCompteurs: a memo of the counters is already in use");
-    MemoActif() = this;
-}
-
-MemoCompteurs::~MemoCompteurs() {
-    MemoActif() = nullptr;
 }
 
 void MemoCompteurs::Ecrit() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/MemoLot.h"
+
 #include <QString>
 
 #include <map>
@@ -50,18 +52,13 @@ int NouvCode(Compteur compteur, int force = -1);
 
 // While one lives, NouvCode hands codes out from memory, reading each counter once, and Ecrit
 // writes the counters that moved: for a run of saves in which nothing else reads or writes the
-// counters. Valeurs and Reprend put the counters back as they were at a point of the run, when the
+// counters. Etat and Reprend put the counters back as they were at a point of the run, when the
 // work done since is undone. The memo must be written before the run's commit; one left unwritten
-// writes nothing. Only one lives at a time (std::logic_error).
-class MemoCompteurs {
+// writes nothing.
+class MemoCompteurs : public MemoLot<MemoCompteurs> {
 public:
     // The last code of each counter read so far (std::nullopt: the counter has no row).
     using Valeurs = std::map<Compteur, std::optional<double>>;
-
-    MemoCompteurs();
-    ~MemoCompteurs();
-    MemoCompteurs(const MemoCompteurs&) = delete;
-    MemoCompteurs& operator=(const MemoCompteurs&) = delete;
 
     const Valeurs& Etat() const { return derniers_; }
     void Reprend(const Valeurs& etat) { derniers_ = etat; }

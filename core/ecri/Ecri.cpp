@@ -68,7 +68,30 @@ db::Database& BaseDossier() {
     return dmEcri->tEcri.GetDatabase();
 }
 
+int& UnitesEnglobantes() {
+    static int nombre = 0;
+    return nombre;
+}
+
 } // namespace
+
+UniteEcri::UniteEcri(db::Database& base) {
+    if (UnitesEnglobantes() == 0)
+        transaction_.emplace(base);
+}
+
+void UniteEcri::Commit() {
+    if (transaction_)
+        transaction_->Commit();
+}
+
+UniteEnglobante::UniteEnglobante() {
+    ++UnitesEnglobantes();
+}
+
+UniteEnglobante::~UniteEnglobante() {
+    --UnitesEnglobantes();
+}
 
 TEcri::TEcri(int code) : TEcri(SansChargement{}) {
     Demarre(code);
@@ -398,7 +421,7 @@ void TEcri::RefuseChangementType() const {
 }
 
 void TEcri::EnregistreTransaction() {
-    db::Transaction transaction(BaseDossier());
+    UniteEcri transaction(BaseDossier());
     if (Type == kTypeNormal) {
         EnregistreEcriture();
     } else {

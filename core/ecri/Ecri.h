@@ -1,10 +1,34 @@
 #pragma once
 
+#include "db/Database.h"
+
 #include <QDate>
 #include <QString>
 
 #include <functional>
 #include <optional>
+
+// The unit of work of a save or a delete of transaction objects: a transaction of its own (a
+// savepoint inside a caller's), unless a UniteEnglobante lives: the caller's unit then holds the
+// work.
+class UniteEcri {
+public:
+    explicit UniteEcri(db::Database& base);
+    void Commit();
+
+private:
+    std::optional<db::Transaction> transaction_;
+};
+
+// While one lives, UniteEcri opens no transaction: for a caller whose own unit of work is undone
+// whole when any step inside it fails.
+class UniteEnglobante {
+public:
+    UniteEnglobante();
+    ~UniteEnglobante();
+    UniteEnglobante(const UniteEnglobante&) = delete;
+    UniteEnglobante& operator=(const UniteEnglobante&) = delete;
+};
 
 // A transaction object: one operation of the dossier in memory (one Ecri row, two for a transfer),
 // with its split lines, its foreign-currency amount and the pairing of a transfer's two rows. The

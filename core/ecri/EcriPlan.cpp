@@ -148,7 +148,7 @@ bool TEcriPlan::GenereProchaineEcheance() {
         return false;
     const auto restaure = Memento();
     // The temporary split set drawn here belongs to the same unit of work as the save.
-    db::Transaction transaction(BaseDossier());
+    UniteEcri transaction(BaseDossier());
     try {
         Dt = prochaine;
         if (Nbech)
@@ -174,8 +174,10 @@ bool TEcriPlan::GenereProchaineEcheance() {
 void TEcriPlan::SaisitEcheance(TEcriOper& Oper) {
     const auto restaurePlan = Memento();
     const TEcriOper operAvant = Oper;
-    db::Transaction transaction(BaseDossier());
+    UniteEcri transaction(BaseDossier());
     try {
+        // Any failure below undoes this whole unit.
+        const UniteEnglobante englobante;
         Oper.Enregistre();
         EcriSai = Oper.Code;
         EtatEch = kEchSaisie;

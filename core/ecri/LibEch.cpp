@@ -180,7 +180,11 @@ void w_SaisieAutoEcheances() {
             const MemoComptes::Lignes avantComptes = comptes.Etat();
             try {
                 db::Transaction occurrence(base);
-                SaisitAutoEcheance(plan, code);
+                {
+                    // A failure below undoes the whole occurrence.
+                    const UniteEnglobante englobante;
+                    SaisitAutoEcheance(plan, code);
+                }
                 occurrence.Commit();
             } catch (...) {
                 compteurs.Reprend(avantCompteurs);

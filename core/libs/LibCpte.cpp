@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 namespace {
 
@@ -38,11 +37,6 @@ TableCompte& TableDuMode(int iMode, const char* routine) {
         return dmCompte->tCpteBanque;
     ErreurInterneAbort(kModule, QString::fromLatin1(routine), 10,
                        QStringLiteral("Erreur interne, iMode = %d"), {iMode});
-}
-
-MemoComptes*& MemoActif() {
-    static MemoComptes* memo = nullptr;
-    return memo;
 }
 
 double Arrondi5(double valeur) {
@@ -91,7 +85,7 @@ int w_CpteDefaut() {
 void w_MajSoldeCpte(int Code, int dNbOper, int dNbOperArch, double dSoldeReel, double dSoldeBqe,
                     double dSoldeDiff, const QDateTime& DtModif, int dNumChq1, int dNumChq2,
                     const QDateTime& DtPoint) {
-    if (MemoComptes* memo = MemoActif()) {
+    if (MemoComptes* memo = MemoComptes::Actif()) {
         if (dNumChq1 == 0 && dNumChq2 == 0) {
             MemoComptes::Ligne& l = memo->Compte(Code);
             l.Soldereel = Arrondi5(l.Soldereel + Arrondi5(dSoldeReel));
@@ -165,7 +159,7 @@ void w_RecalcSoldeCpte(int Code) {
 }
 
 void w_DevisePivotCpte(int Code, QString& Devise) {
-    MemoComptes* memo = MemoActif();
+    MemoComptes* memo = MemoComptes::Actif();
     if (memo) {
         const auto connue = memo->devises_.find(Code);
         if (connue != memo->devises_.end()) {
@@ -179,22 +173,12 @@ void w_DevisePivotCpte(int Code, QString& Devise) {
 }
 
 int w_CalcNrEcriCpte(int Code) {
-    if (MemoComptes* memo = MemoActif())
+    if (MemoComptes* memo = MemoComptes::Actif())
         return ++memo->Compte(Code).Dernecr;
     TableCompte& c = CompteExistant(Code, "w_CalcNrEcriCpte");
     const int nr = c.Dernecr->AsInteger() + 1;
     ModifieLigne(c, [&] { c.Dernecr->SetAsInteger(nr); });
     return nr;
-}
-
-MemoComptes::MemoComptes() {
-    if (MemoActif())
-        throw std::logic_error("MemoComptes: a memo of the accounts is already in use");
-    MemoActif() = this;
-}
-
-MemoComptes::~MemoComptes() {
-    MemoActif() = nullptr;
 }
 
 MemoComptes::Ligne& MemoComptes::Compte(int code) {

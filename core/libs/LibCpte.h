@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/MemoLot.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -63,9 +65,8 @@ bool w_CpteVerrouille(int Code);
 // nothing else reads or writes those fields; a change that draws a cheque writes the account at
 // once (the cheque book's number is read from the row). Etat and Reprend put the accounts back as
 // they were at a point of the run, when the work done since is undone. The memo must be written
-// before the run's commit; one left unwritten writes nothing. Only one lives at a time
-// (std::logic_error).
-class MemoComptes {
+// before the run's commit; one left unwritten writes nothing.
+class MemoComptes : public MemoLot<MemoComptes> {
 public:
     // The fields of an account row the memo keeps (an invalid date: Null).
     struct Ligne {
@@ -81,11 +82,6 @@ public:
         bool operator==(const Ligne&) const = default;
     };
     using Lignes = std::map<int, Ligne>;
-
-    MemoComptes();
-    ~MemoComptes();
-    MemoComptes(const MemoComptes&) = delete;
-    MemoComptes& operator=(const MemoComptes&) = delete;
 
     const Lignes& Etat() const { return lignes_; }
     void Reprend(const Lignes& etat) { lignes_ = etat; }

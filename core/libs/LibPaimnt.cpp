@@ -5,8 +5,6 @@
 #include "data/OutilsLib.h"
 #include "db/FrenchText.h"
 
-#include <stdexcept>
-
 bool w_RechPaiementCode(int Code) {
     CreeDmPaiement();
     return RechParCode(dmPaiement->tPaiement, Code);
@@ -34,17 +32,8 @@ bool w_PaiementChqAuto(const QString& Lib, int Carnet) {
     return w_RechPaiementLib(Lib) && dmPaiement->tPaiement.Chqauto->AsString() == QString::number(Carnet);
 }
 
-namespace {
-
-MemoPaiements*& MemoActif() {
-    static MemoPaiements* memo = nullptr;
-    return memo;
-}
-
-} // namespace
-
 QString w_CarnetPaiement(const QString& Lib) {
-    MemoPaiements* memo = MemoActif();
+    MemoPaiements* memo = MemoPaiements::Actif();
     if (memo) {
         const auto connu = memo->carnets_.constFind(Lib);
         if (connu != memo->carnets_.constEnd())
@@ -54,14 +43,4 @@ QString w_CarnetPaiement(const QString& Lib) {
     if (memo)
         memo->carnets_.insert(Lib, carnet);
     return carnet;
-}
-
-MemoPaiements::MemoPaiements() {
-    if (MemoActif())
-        throw std::logic_error("MemoPaiements: a memo of the payment methods is already in use");
-    MemoActif() = this;
-}
-
-MemoPaiements::~MemoPaiements() {
-    MemoActif() = nullptr;
 }

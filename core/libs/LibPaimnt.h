@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/MemoLot.h"
+
 #include <QHash>
 #include <QString>
 
@@ -23,15 +25,9 @@ bool w_PaiementChqAuto(const QString& Lib, int Carnet);
 // for no such method. While a MemoPaiements lives, each label is read once.
 QString w_CarnetPaiement(const QString& Lib);
 
-// See w_CarnetPaiement: for a run of saves in which nothing changes a payment method. Only one
-// lives at a time (std::logic_error).
-class MemoPaiements {
+// The memo of w_CarnetPaiement, for a run of saves in which nothing changes a payment method.
+class MemoPaiements : public MemoLot<MemoPaiements> {
 public:
-    MemoPaiements();
-    ~MemoPaiements();
-    MemoPaiements(const MemoPaiements&) = delete;
-    MemoPaiements& operator=(const MemoPaiements&) = delete;
-
 private:
     friend QString w_CarnetPaiement(const QString& Lib);
     QHash<QString, QString> carnets_;
