@@ -28,12 +28,15 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -136,6 +139,10 @@ TfGestCpte::TfGestCpte(QMdiArea* Zone) : TfAncMDI(Zone) {
     sdbgCpte->AddColumn(QStringLiteral("SoldeDiffAff"), QStringLiteral("Solde différé"), 75, droite);
     sdbgCpte->AddColumn(QStringLiteral("EurosDiff"), QString(), 75, droite);
     sdbgCpte->AddColumn(QStringLiteral("Nboper"), QStringLiteral("Nb"), 28, droite);
+    // The design widths suit a narrower font: a column starts at least as wide as its title.
+    for (int colonne = 0; colonne < sdbgCpte->Model().columnCount(); ++colonne)
+        sdbgCpte->setColumnWidth(colonne, std::max(sdbgCpte->columnWidth(colonne),
+                                                   sdbgCpte->horizontalHeader()->sectionSizeHint(colonne)));
     sdbgCpte->SetDataSet(&tCpte);
     sdbgCpte->setContextMenuPolicy(Qt::CustomContextMenu);
     layout()->addWidget(sdbgCpte);

@@ -17,6 +17,7 @@
 #include "ini/IniFile.h"
 #include "libs/LibCpte.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -166,6 +167,18 @@ private slots:
         gestionnaire->sdbgCpte->Reload();
         QCOMPARE(gestionnaire->sdbgCpte->Model().rowCount(), 0);
         QCOMPARE(cadre_->env.boites.size(), 0);
+    }
+
+    // Every column shown is as wide as its title needs ("Numéro compte", "Solde banque").
+    void titresEntiers() {
+        auto* gestionnaire = new TfGestCpte(cadre_->zone);
+        QTRY_COMPARE(gestionnaire->tCpte.Active(), true);
+        const TKlevDBGrid& grille = *gestionnaire->sdbgCpte;
+        for (int colonne = 0; colonne < grille.Model().columnCount(); ++colonne) {
+            if (!grille.isColumnHidden(colonne))
+                QVERIFY2(grille.columnWidth(colonne) >= grille.horizontalHeader()->sectionSizeHint(colonne),
+                         qPrintable(grille.Model().headerData(colonne, Qt::Horizontal).toString()));
+        }
     }
 
     // Closing asks whether to close the dossier; it never closes the window itself, and the dossier
