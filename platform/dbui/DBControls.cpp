@@ -151,7 +151,11 @@ void TDBComboBox::WriteValue(db::Field& field) {
     WriteText(field, currentText());
 }
 
-TDBCheckBox::TDBCheckBox(QWidget* parent) : QCheckBox(parent), dbui::DataLink(static_cast<QWidget&>(*this)) {}
+TDBCheckBox::TDBCheckBox(QWidget* parent) : QCheckBox(parent), dbui::DataLink(static_cast<QWidget&>(*this)) {
+    // Every change but the control's own filling: a click, the space bar and an assistive tool's
+    // toggle, which goes past nextCheckState.
+    connect(this, &QAbstractButton::toggled, this, &TDBCheckBox::userToggled);
+}
 
 void TDBCheckBox::SetValueChecked(const QString& value) {
     valueChecked_ = value;
@@ -165,9 +169,17 @@ void TDBCheckBox::SetValueUnchecked(const QString& value) {
 
 // The user's click or space bar: the box changes only when its field may change.
 void TDBCheckBox::nextCheckState() {
-    if (!BeginChange())
+    if (BeginChange())
+        QCheckBox::nextCheckState();
+}
+
+void TDBCheckBox::userToggled() {
+    if (Showing())
         return;
-    QCheckBox::nextCheckState();
+    if (!BeginChange()) {
+        Refuse();
+        return;
+    }
     WriteNow();
 }
 

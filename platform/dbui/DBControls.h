@@ -109,6 +109,8 @@ protected:
     void WriteValue(db::Field& field) override;
 
 private:
+    void userToggled();
+
     QString valueChecked_ = QStringLiteral("1");
     QString valueUnchecked_ = QStringLiteral("0");
 };

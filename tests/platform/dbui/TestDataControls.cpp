@@ -486,6 +486,37 @@ private slots:
         QTest::newRow("read-only edit") << false << false;
     }
 
+    // An assistive tool toggles a box without clicking it: the tick reaches the field, or is put
+    // back when the record may not change.
+    void boxToggledThroughAccessibilityEditsTheRecord() {
+        QFETCH(bool, autoEdit);
+        fiche_->Fill();
+        Window w;
+        w.source.SetDataSet(&fiche_->table);
+        w.source.SetAutoEdit(autoEdit);
+        auto& box = w.Add<TDBCheckBox>(kAffect);
+        w.ShowIt();
+        QVERIFY(box.isChecked());
+
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+        QVERIFY(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        if (!autoEdit) {
+            QTRY_VERIFY(box.isChecked());
+            QCOMPARE(fiche_->table.State(), db::DataSetState::Browse);
+            return;
+        }
+        QVERIFY(!box.isChecked());
+        QCOMPARE(fiche_->table.State(), db::DataSetState::Edit);
+        fiche_->table.Post();
+        QCOMPARE(fiche_->Stored(1, kAffect).toString(), QStringLiteral("0"));
+    }
+    void boxToggledThroughAccessibilityEditsTheRecord_data() {
+        QTest::addColumn<bool>("autoEdit");
+        QTest::newRow("editable") << true;
+        QTest::newRow("browsing only") << false;
+    }
+
     void autoEditOffRefusesTypingWhileBrowsing() {
         fiche_->Fill();
         Window w;
