@@ -608,6 +608,8 @@ void TfAncEcri::RecupereEcri() {
         Ecri->MtDevise = sneDeb->GetAsDouble();
     }
     Ecri->Dtpoint = DatePointage(cbPointDeb, Ecri->Code != 0, Ecri->Dtpoint);
+    if (VentilSansSortie())
+        cbVentilExit();
     if (cbVentilTag >= 1)
         Ecri->EnregVentilationTmp1Rub(cbVentilTag);
     else if (cbVentil->currentText().isEmpty())
@@ -856,6 +858,15 @@ void TfAncEcri::cbPaimntExit() {
     const QString texte = cbPaimnt->currentText().trimmed();
     cbPaimnt->setEditText(
         !texte.isEmpty() && w_RechPaiementAbrevLib(texte) ? dmPaiement->tPaiement.Lib->AsString() : texte);
+}
+
+// A category text that no exit of the field has turned into a category: set without the focus (an
+// assistive tool, an input method), or changed since its category was chosen.
+bool TfAncEcri::VentilSansSortie() const {
+    const QString texte = cbVentil->currentText().trimmed();
+    if (texte.isEmpty() || texte == kVentilation)
+        return false;
+    return cbVentilTag < 1 || !w_RechRubCode(cbVentilTag) || dmRubrique->tRub.Lib->AsString() != texte;
 }
 
 void TfAncEcri::cbVentilExit() {

@@ -105,6 +105,7 @@ public:
     void cbDvseExit();
     virtual void cbPaimntExit();
     void cbVentilExit();
+    bool VentilSansSortie() const;
     void cbTiersExit();
     void bbVentiler1Click();
     void bbSupprVentilClick();

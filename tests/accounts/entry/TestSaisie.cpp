@@ -219,6 +219,31 @@ private slots:
         QCOMPARE(d->Ecri->VentilTmp, 0);
     }
 
+    // A category set without the field ever being left (an assistive tool sets the text without
+    // the focus) is the one saved, as after leaving the field.
+    void rubriqueSaisieSansSortie_data() {
+        QTest::addColumn<bool>("choisieAvant");
+        QTest::newRow("aucune choisie") << false;
+        QTest::newRow("une autre choisie avant") << true;
+    }
+    void rubriqueSaisieSansSortie() {
+        QFETCH(bool, choisieAvant);
+        TfEcriOper* d = Ouvre([](TfEcriOper& e) { e.CpteDefaut = 1; });
+        if (choisieAvant) {
+            d->cbVentil->setEditText(QStringLiteral("LOIS"));
+            d->cbVentil->setFocus();
+            d->sneDeb->setFocus();
+            QCOMPARE(d->cbVentil->currentText(), QStringLiteral("Loisirs"));
+        }
+        d->sneDeb->setText(QStringLiteral("42"));
+        d->sneDeb->setFocus();
+        d->cbVentil->setEditText(QStringLiteral("Alimentation"));
+        d->bOKClick();
+        QCOMPARE(cadre_->env.Textes(), QStringList());
+        QCOMPARE(Scalaire(QStringLiteral("select Rubrique from Ventil")), 1.0);
+        QCOMPARE(Scalaire(QStringLiteral("select Mt from Ventil")), 42.0);
+    }
+
     // Editing an operation closes with OK; a transfer is saved as two rows.
     void modificationEtVirement() {
         TfEcriOper* d = Ouvre([](TfEcriOper& e) { e.TypeEcri = QStringLiteral("V"); });
