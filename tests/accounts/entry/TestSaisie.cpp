@@ -378,7 +378,6 @@ private slots:
         QCOMPARE(Scalaire(QStringLiteral("select sum(Mt) from Ventil")), 120.0);
     }
 
-    // 100 D split as 60 D + 10 C: 50 assigned, 50 left; Annuler leaves the table as it was.
     // A new row's category entered, then its debit cell reached by a click or by Tab: the amount
     // proposed there is replaced by the one typed.
     void montantTapeSurLeRestePropose_data() {
@@ -411,34 +410,6 @@ private slots:
     }
 
     // 100 D split as 60 D + 10 C: 50 assigned, 50 left; Annuler leaves the table as it was.
-    // A click on an amount cell, by mouse or by keyboard, then typing: the typed amount replaces the
-    // proposed one.
-    void montantTapeDansUneCellule_data() {
-        QTest::addColumn<bool>("souris");
-        QTest::newRow("souris") << true;
-        QTest::newRow("clavier") << false;
-    }
-    void montantTapeDansUneCellule() {
-        QFETCH(bool, souris);
-        TEcriOper ecri;
-        auto ventil = Ventilateur(ecri, 60);
-        TfVentil& v = *ventil;
-        QVERIFY(QTest::qWaitForWindowActive(&v));
-        TGrilleVentil& grille = *v.sdbgVentiltmp;
-        if (souris) {
-            const QRect cellule = grille.visualRect(grille.model()->index(0, TfVentil::colDeb));
-            QTest::mouseClick(grille.viewport(), Qt::LeftButton, {}, cellule.center());
-        } else {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        }
-        QCOMPARE(grille.currentColumn(), int(TfVentil::colDeb));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("80"));
-        grille.ValideEditeur();
-        QCOMPARE(grille.item(0, TfVentil::colDeb)->text(), QStringLiteral("80,00"));
-        QCOMPARE(v.TotAffecte, 80.0);
-    }
-
     void totauxDuVentilateur() {
         TEcriOper ecri;
         auto ventil = Ventilateur(ecri, 60);
