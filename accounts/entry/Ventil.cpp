@@ -55,8 +55,12 @@ public:
         edit->SetDisplayFormat(kFormat);
         return edit;
     }
+    // Also run when the dialog proposes an amount in the cell being edited (a click from the
+    // category straight to the amount): the text is selected so that typing replaces it.
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        static_cast<TKlevNumericEdit*>(editor)->setText(index.data(Qt::EditRole).toString());
+        auto* edit = static_cast<TKlevNumericEdit*>(editor);
+        edit->setText(index.data(Qt::EditRole).toString());
+        edit->selectAll();
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         const QString texte = static_cast<TKlevNumericEdit*>(editor)->text().trimmed();

@@ -21,6 +21,7 @@
 #include "klevctrl/KlevNumericEdit.h"
 #include "services/Dates.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -400,6 +401,37 @@ private slots:
         QCOMPARE(cadre_->env.Textes(), QStringList());
         QCOMPARE(Scalaire(QStringLiteral("select Mt from Ecri")), 120.0);
         QCOMPARE(Scalaire(QStringLiteral("select sum(Mt) from Ventil")), 120.0);
+    }
+
+    // A new row's category entered, then its debit cell reached by a click or by Tab: the amount
+    // proposed there is replaced by the one typed.
+    void montantTapeSurLeRestePropose_data() {
+        QTest::addColumn<bool>("souris");
+        QTest::newRow("souris") << true;
+        QTest::newRow("clavier") << false;
+    }
+    void montantTapeSurLeRestePropose() {
+        QFETCH(bool, souris);
+        TEcriOper ecri;
+        auto ventil = Ventilateur(ecri, 60);
+        TfVentil& v = *ventil;
+        QVERIFY(QTest::qWaitForWindowActive(&v));
+        TGrilleVentil& grille = *v.sdbgVentiltmp;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(grille.currentRow(), 1);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Loisirs"));
+        if (souris) {
+            const QRect cellule = grille.visualRect(grille.model()->index(1, TfVentil::colDeb));
+            QTest::mouseClick(grille.viewport(), Qt::LeftButton, {}, cellule.center());
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(grille.currentColumn(), int(TfVentil::colDeb));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("30"));
+        grille.ValideEditeur();
+        QCOMPARE(grille.item(1, TfVentil::colDeb)->text(), QStringLiteral("30,00"));
+        QCOMPARE(v.TotAffecte, 90.0);
     }
 
     // 100 D split as 60 D + 10 C: 50 assigned, 50 left; Annuler leaves the table as it was.
