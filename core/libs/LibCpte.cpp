@@ -82,38 +82,64 @@ int w_CpteDefaut() {
     return dmDossier->Prefs->CodeCpteDef;
 }
 
+namespace {
+
+// The account figures a save changes, as stored in the account's row (an invalid date: Null).
+MemoComptes::Ligne LitLigne(const TableCompte& c) {
+    const auto date = [](const db::Field& champ) {
+        return champ.IsNull() ? QDateTime() : champ.AsDateTime();
+    };
+    return {c.Dernecr->AsInteger(), c.Soldereel->AsFloat(),    c.Soldebqe->AsFloat(), c.Soldediff->AsFloat(),
+            c.Nboper->AsInteger(),  c.Nboperarch->AsInteger(), date(*c.Dtmodif),      date(*c.Dtpoint)};
+}
+
+// Puts the figures into the row being edited; a Null date stays as stored.
+void EcritLigne(TableCompte& c, const MemoComptes::Ligne& l) {
+    c.Dernecr->SetAsInteger(l.Dernecr);
+    c.Soldereel->SetAsFloat(l.Soldereel);
+    c.Soldebqe->SetAsFloat(l.Soldebqe);
+    c.Soldediff->SetAsFloat(l.Soldediff);
+    c.Nboper->SetAsInteger(l.Nboper);
+    c.Nboperarch->SetAsInteger(l.Nboperarch);
+    if (l.Dtmodif.isValid())
+        c.Dtmodif->SetAsDateTime(l.Dtmodif);
+    if (l.Dtpoint.isValid())
+        c.Dtpoint->SetAsDateTime(l.Dtpoint);
+}
+
+void AppliqueMaj(MemoComptes::Ligne& l, int dNbOper, int dNbOperArch, double dSoldeReel, double dSoldeBqe,
+                 double dSoldeDiff, const QDateTime& DtModif, const QDateTime& DtPoint) {
+    l.Soldereel = Arrondi5(l.Soldereel + Arrondi5(dSoldeReel));
+    l.Soldebqe = Arrondi5(l.Soldebqe + Arrondi5(dSoldeBqe));
+    l.Soldediff = Arrondi5(l.Soldediff + Arrondi5(dSoldeDiff));
+    l.Nboper += dNbOper;
+    l.Nboperarch += dNbOperArch;
+    if (DtModif.isValid())
+        l.Dtmodif = DtModif;
+    if (DtPoint.isValid() && (!l.Dtpoint.isValid() || l.Dtpoint < DtPoint))
+        l.Dtpoint = DtPoint;
+}
+
+} // namespace
+
 void w_MajSoldeCpte(int Code, int dNbOper, int dNbOperArch, double dSoldeReel, double dSoldeBqe,
                     double dSoldeDiff, const QDateTime& DtModif, int dNumChq1, int dNumChq2,
                     const QDateTime& DtPoint) {
     if (MemoComptes* memo = MemoComptes::Actif()) {
         if (dNumChq1 == 0 && dNumChq2 == 0) {
-            MemoComptes::Ligne& l = memo->Compte(Code);
-            l.Soldereel = Arrondi5(l.Soldereel + Arrondi5(dSoldeReel));
-            l.Soldebqe = Arrondi5(l.Soldebqe + Arrondi5(dSoldeBqe));
-            l.Soldediff = Arrondi5(l.Soldediff + Arrondi5(dSoldeDiff));
-            l.Nboper += dNbOper;
-            l.Nboperarch += dNbOperArch;
-            if (DtModif.isValid())
-                l.Dtmodif = DtModif;
-            if (DtPoint.isValid() && (!l.Dtpoint.isValid() || l.Dtpoint < DtPoint))
-                l.Dtpoint = DtPoint;
+            AppliqueMaj(memo->Compte(Code), dNbOper, dNbOperArch, dSoldeReel, dSoldeBqe, dSoldeDiff, DtModif,
+                        DtPoint);
             return;
         }
         memo->EcritCompte(Code);
     }
     TableCompte& c = CompteExistant(Code, "w_MajSoldeCpte");
     ModifieLigne(c, [&] {
-        c.Soldereel->SetAsFloat(Arrondi5(c.Soldereel->AsFloat() + Arrondi5(dSoldeReel)));
-        c.Soldebqe->SetAsFloat(Arrondi5(c.Soldebqe->AsFloat() + Arrondi5(dSoldeBqe)));
-        c.Soldediff->SetAsFloat(Arrondi5(c.Soldediff->AsFloat() + Arrondi5(dSoldeDiff)));
-        c.Nboper->SetAsInteger(c.Nboper->AsInteger() + dNbOper);
-        c.Nboperarch->SetAsInteger(c.Nboperarch->AsInteger() + dNbOperArch);
+        MemoComptes::Ligne l = LitLigne(c);
+        AppliqueMaj(l, dNbOper, dNbOperArch, dSoldeReel, dSoldeBqe, dSoldeDiff, DtModif, DtPoint);
+        EcritLigne(c, l);
         c.Numchq1->SetAsInteger(c.Numchq1->AsInteger() + dNumChq1);
         c.Numchq2->SetAsInteger(c.Numchq2->AsInteger() + dNumChq2);
-        if (DtModif.isValid())
-            c.Dtmodif->SetAsDateTime(DtModif);
-        if (DtPoint.isValid() && (c.Dtpoint->IsNull() || c.Dtpoint->AsDateTime() < DtPoint))
-            c.Dtpoint->SetAsDateTime(DtPoint);
     });
 }
 
@@ -185,53 +211,17 @@ MemoComptes::Ligne& MemoComptes::Compte(int code) {
     auto connue = lignes_.find(code);
     if (connue != lignes_.end())
         return connue->second;
-    const TableCompte& c = CompteExistant(code, "MemoComptes");
-    const auto date = [](const db::Field& champ) {
-        return champ.IsNull() ? QDateTime() : champ.AsDateTime();
-    };
-    const Ligne lue{c.Dernecr->AsInteger(), c.Soldereel->AsFloat(), c.Soldebqe->AsFloat(),
-                    c.Soldediff->AsFloat(), c.Nboper->AsInteger(),  c.Nboperarch->AsInteger(),
-                    date(*c.Dtmodif),       date(*c.Dtpoint)};
-    lues_.insert_or_assign(code, lue);
-    return lignes_.emplace(code, lue).first->second;
+    return lignes_.emplace(code, LitLigne(CompteExistant(code, "MemoComptes"))).first->second;
 }
 
+// The table writes only the fields that differ from the row, nothing when none does.
 void MemoComptes::EcritCompte(int code) {
     const auto ligne = lignes_.find(code);
     if (ligne == lignes_.end())
         return;
-    const Ligne& l = ligne->second;
-    const auto lue = lues_.find(code);
-    if (lue != lues_.end() && lue->second == l) {
-        lignes_.erase(ligne);
-        lues_.erase(lue);
-        return;
-    }
-    // Without the row as read (forgotten after a write since undone), every field is written.
-    const auto change = [&](auto Ligne::*champ) {
-        return lue == lues_.end() || lue->second.*champ != l.*champ;
-    };
     TableCompte& c = CompteExistant(code, "MemoComptes");
-    ModifieLigne(c, [&] {
-        if (change(&Ligne::Dernecr))
-            c.Dernecr->SetAsInteger(l.Dernecr);
-        if (change(&Ligne::Soldereel))
-            c.Soldereel->SetAsFloat(l.Soldereel);
-        if (change(&Ligne::Soldebqe))
-            c.Soldebqe->SetAsFloat(l.Soldebqe);
-        if (change(&Ligne::Soldediff))
-            c.Soldediff->SetAsFloat(l.Soldediff);
-        if (change(&Ligne::Nboper))
-            c.Nboper->SetAsInteger(l.Nboper);
-        if (change(&Ligne::Nboperarch))
-            c.Nboperarch->SetAsInteger(l.Nboperarch);
-        if (l.Dtmodif.isValid() && change(&Ligne::Dtmodif))
-            c.Dtmodif->SetAsDateTime(l.Dtmodif);
-        if (l.Dtpoint.isValid() && change(&Ligne::Dtpoint))
-            c.Dtpoint->SetAsDateTime(l.Dtpoint);
-    });
+    ModifieLigne(c, [&] { EcritLigne(c, ligne->second); });
     lignes_.erase(ligne);
-    lues_.erase(code);
 }
 
 void MemoComptes::Ecrit() {

@@ -61,7 +61,7 @@ bool w_CpteVerrouille(int Code);
 
 // While one lives, the account library reads each account's currency once, and keeps in memory
 // the entry number (w_CalcNrEcriCpte), the balances, operation counts and dates (w_MajSoldeCpte)
-// of the accounts it changes; Ecrit writes the fields that moved. For a run of saves in which
+// of the accounts it changes; Ecrit writes them. For a run of saves in which
 // nothing else reads or writes those fields; a change that draws a cheque writes the account at
 // once (the cheque book's number is read from the row). Etat and Reprend put the accounts back as
 // they were at a point of the run, when the work done since is undone. The memo must be written
@@ -78,8 +78,6 @@ public:
         int Nboperarch = 0;
         QDateTime Dtmodif;
         QDateTime Dtpoint;
-
-        bool operator==(const Ligne&) const = default;
     };
     using Lignes = std::map<int, Ligne>;
 
@@ -94,10 +92,9 @@ private:
                                const QDateTime&);
     // The account's fields, read from its row the first time.
     Ligne& Compte(int code);
-    // Writes the account's fields that differ from its row as read, and forgets them.
+    // Writes the account's fields and forgets them.
     void EcritCompte(int code);
 
     std::map<int, QString> devises_;
     Lignes lignes_;
-    Lignes lues_; // as stored when first read
 };

@@ -883,7 +883,7 @@ int Table::RowOfBookmark(Bookmark bookmark) {
 namespace {
 
 // Whether writing `value` would store what `original` stored: same type and value (a date and
-// time also in the same time spec, as its text is written).
+// time also in the same kind of time, local or UTC, as its text is written).
 bool SameValue(const QVariant& value, const QVariant& original) {
     if (value.typeId() != original.typeId() || value != original) {
         return false;
