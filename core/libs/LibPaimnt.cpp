@@ -29,7 +29,7 @@ int w_NouvCodePaiement(int Force) {
 }
 
 bool w_PaiementChqAuto(const QString& Lib, int Carnet) {
-    return w_RechPaiementLib(Lib) && dmPaiement->tPaiement.Chqauto->AsString() == QString::number(Carnet);
+    return w_CarnetPaiement(Lib) == QString::number(Carnet);
 }
 
 QString w_CarnetPaiement(const QString& Lib) {
